@@ -1,0 +1,88 @@
+#pragma once
+
+#include "JunoChorus.h"
+#include "JunoVoice.h"
+#include "Smoother.h"
+
+#include <cstdint>
+#include <memory>
+
+struct MTSClient;
+
+// The synthesizer: parameters, key state, chord memory, 128 voices (16 used)
+// and the chorus. Plain data worked on by the block renderer; no JUCE here.
+struct AlphaJuno
+{
+    static constexpr int numVoices = 128;
+    static constexpr int usedVoices = 16;
+    static constexpr int maxSegment = 44100; // capacity of the smoothed streams
+
+    // Polyphony modes as held in polyMode.
+    enum { mono = 0, poly = 1, chord = 2 };
+
+    explicit AlphaJuno (MTSClient* client);
+    ~AlphaJuno();
+    AlphaJuno (const AlphaJuno&) = delete;
+    AlphaJuno& operator= (const AlphaJuno&) = delete;
+
+    void Reset();
+
+    // Parameters.
+    static float getParameterMax (int index);
+    void getParameterText (int index, char* text) const; // text: at least 48 bytes
+    void InitPatch();
+    void UpdateChord();
+    void setParameterEverywhere (int index, float value); // engine and voices 0..15
+    void copyParametersToVoices (int first, int count);
+
+    // Notes.
+    void NoteOn (int noteNumber, int velocity, int channel);
+    void NoteOff (int noteNumber, int velocity, int channel);
+    void AllNotesOff();
+
+    // Patch files.
+    void LoadPatch (const char* path);
+
+    // Block rendering: the renderer calls these once per segment in this order.
+    struct PerformanceState
+    {
+        int pitchBend = 8192, modWheel = 0, aftertouch = 0, sustainPedal = 0;
+        int retriggerDCO = 0, retriggerLFO = 0, aftertouchEnabled = 0, filterType = 1;
+        int useMTS = 0;
+        double sampleRate = 44100.0;
+    };
+    int BeginSegment (const PerformanceState& state); // returns the voices to consider
+    void RunSmoothers (int length);
+    void RenderVoices (int voiceCount, float* left, float* right, int start, int length);
+    void RunChorus (float* left, float* right, int start, int length);
+
+    float params[128] = {};
+    int32_t keyDown[128] = {};
+    int32_t keyOrder[128] = {};
+    int32_t noteCounter = 0;
+    double lastVelocity = 0.0;
+    double bendAmount = 8192.0;
+    double modWheelAmount = 0.0;
+    double aftertouchAmount = 0.0;
+    double portaTime = 0.0;
+    int32_t portaMode = 0;
+    int32_t polyMode = 0;
+    double sampleRate = 44100.0;
+    int32_t useMTS = 0;
+    int32_t sustain = 0;
+    int32_t sustainPrev = 0;
+    std::unique_ptr<JunoVoice> voices[numVoices];
+    std::unique_ptr<JunoChorus> chorus;
+    Smoother smoothers[6];
+    std::unique_ptr<float[]> smoothedValues[5]; // maxSegment floats each
+    char patchName[256] = {};
+    MTSClient* mtsClient = nullptr;
+    int32_t chordCount = 3;
+    int32_t chordNotes[6] = { 0, 3, 7, 0, 0, 0 };
+
+private:
+    void applyChordRule();
+    int heldKeyCount() const;
+    void recordChord();
+    void endChordRecordingIfReleased();
+};

@@ -1,0 +1,20 @@
+#include "JunoVCF.h"
+
+#include <atomic>
+#include <cstdio>
+
+namespace
+{
+// Process-wide: a second processor continues the numbering.
+std::atomic<int> vcfcount { 0 };
+}
+
+JunoVCF::JunoVCF()
+{
+    std::printf ("JUNOVCF %d\n", vcfcount.fetch_add (1));
+}
+
+int JunoVCF::builtCount()
+{
+    return vcfcount.load();
+}

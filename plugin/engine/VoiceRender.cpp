@@ -1,0 +1,5 @@
+#include "JunoVoice.h"
+
+void JunoVoice::RenderSegment (float*, float*, int, int)
+{
+}
