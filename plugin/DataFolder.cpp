@@ -53,7 +53,7 @@ void resolveDataDir (char* dir, size_t size)
             std::memcpy (dir, c.path.data(), c.path.size());
             return;
         }
-        std::fprintf (stderr, "Halvorn1x: the data folder from %s is longer than %zu bytes; trying %s\n",
-                      c.source, size - 1, candidates[i + 1].source);
+        std::fprintf (stderr, "Halvorn1x: the data folder from %s is longer than %zu bytes; trying %s\n", c.source,
+                      size - 1, candidates[i + 1].source);
     }
 }

@@ -76,14 +76,26 @@ PluginProcessor::~PluginProcessor()
     std::fflush (stdout);
 }
 
-const juce::String PluginProcessor::getName() const { return "Halvorn1x"; }
+const juce::String PluginProcessor::getName() const
+{
+    return "Halvorn1x";
+}
 
 // The engine takes the sample rate from the base at every block.
 void PluginProcessor::prepareToPlay (double, int) {}
 void PluginProcessor::releaseResources() {}
-double PluginProcessor::getTailLengthSeconds() const { return 0.0; }
-bool PluginProcessor::acceptsMidi() const { return true; }
-bool PluginProcessor::producesMidi() const { return true; }
+double PluginProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+bool PluginProcessor::acceptsMidi() const
+{
+    return true;
+}
+bool PluginProcessor::producesMidi() const
+{
+    return true;
+}
 void PluginProcessor::reset() {}
 
 juce::AudioProcessorEditor* PluginProcessor::createEditor()
@@ -91,13 +103,25 @@ juce::AudioProcessorEditor* PluginProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
-bool PluginProcessor::hasEditor() const { return true; }
+bool PluginProcessor::hasEditor() const
+{
+    return true;
+}
 
 // One program, "Default", stands for the current sound.
-int PluginProcessor::getNumPrograms() { return 1; }
-int PluginProcessor::getCurrentProgram() { return 0; }
+int PluginProcessor::getNumPrograms()
+{
+    return 1;
+}
+int PluginProcessor::getCurrentProgram()
+{
+    return 0;
+}
 void PluginProcessor::setCurrentProgram (int) {}
-const juce::String PluginProcessor::getProgramName (int) { return "Default"; }
+const juce::String PluginProcessor::getProgramName (int)
+{
+    return "Default";
+}
 void PluginProcessor::changeProgramName (int, const juce::String&) {}
 
 const juce::String PluginProcessor::getInputChannelName (int channelIndex) const
@@ -110,6 +134,15 @@ const juce::String PluginProcessor::getOutputChannelName (int channelIndex) cons
     return juce::String (channelIndex + 1);
 }
 
-bool PluginProcessor::isInputChannelStereoPair (int) const { return true; }
-bool PluginProcessor::isOutputChannelStereoPair (int index) const { return index == 0; }
-bool PluginProcessor::silenceInProducesSilenceOut() const { return false; }
+bool PluginProcessor::isInputChannelStereoPair (int) const
+{
+    return true;
+}
+bool PluginProcessor::isOutputChannelStereoPair (int index) const
+{
+    return index == 0;
+}
+bool PluginProcessor::silenceInProducesSilenceOut() const
+{
+    return false;
+}

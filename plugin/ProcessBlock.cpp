@@ -78,7 +78,8 @@ void PluginProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     }
 }
 
-void PluginProcessor::renderSegment (const AlphaJuno::PerformanceState& state, float* left, float* right, int start, int length)
+void PluginProcessor::renderSegment (const AlphaJuno::PerformanceState& state, float* left, float* right, int start,
+                                     int length)
 {
     // A buffer without channels still runs the engine, into a silent scratch line.
     const bool scratch = left == nullptr;

@@ -18,7 +18,12 @@ struct AlphaJuno
     static constexpr int maxSegment = 44100; // capacity of the smoothed streams
 
     // Polyphony modes as held in polyMode.
-    enum { mono = 0, poly = 1, chord = 2 };
+    enum
+    {
+        mono = 0,
+        poly = 1,
+        chord = 2
+    };
 
     explicit AlphaJuno (MTSClient* client);
     ~AlphaJuno();

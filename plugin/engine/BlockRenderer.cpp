@@ -52,11 +52,8 @@ void AlphaJuno::RunSmoothers (int length)
     };
     const float bendTarget = (float) bendAmount;
     const Slot slots[] = {
-        { 0, 1, &params[14] },
-        { 1, 2, &params[19] },
-        { 2, 3, &params[11] },
-        { 3, 0, &bendTarget },
-        { 5, 4, &params[21] },
+        { 0, 1, &params[14] }, { 1, 2, &params[19] }, { 2, 3, &params[11] },
+        { 3, 0, &bendTarget }, { 5, 4, &params[21] },
     };
 
     for (const auto& slot : slots)

@@ -11,6 +11,4 @@ void JunoChorus::setup (float, double hostSampleRate)
     sampleRate = hostSampleRate;
 }
 
-void JunoChorus::process (float*, float*, int, int)
-{
-}
+void JunoChorus::process (float*, float*, int, int) {}

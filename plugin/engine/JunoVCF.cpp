@@ -7,7 +7,7 @@ namespace
 {
 // Process-wide: a second processor continues the numbering.
 std::atomic<int> vcfcount { 0 };
-}
+} // namespace
 
 JunoVCF::JunoVCF()
 {

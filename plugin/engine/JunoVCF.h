@@ -16,7 +16,7 @@ struct JunoVCF
     int32_t model = 0;                           // 0, 1: filter models; other: bypass
     double denormalOffset = 1e-8;                // sign flipped every use
     double sampleRate = 44100.0;
-    double rateRatio = 1.0;                      // 44100 / sampleRate
+    double rateRatio = 1.0; // 44100 / sampleRate
 
     // Number of filter records built so far in this process.
     static int builtCount();

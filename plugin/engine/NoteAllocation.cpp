@@ -166,7 +166,8 @@ void AlphaJuno::NoteOn (int noteNumber, int velocity, int channel)
             for (int i = 0; i < chordCount; ++i)
             {
                 auto& v = *voices[i];
-                if (monoNoteOn (v, chordNote (noteNumber, chordNotes[i]), velocity, channel, held, portaMode, lastVelocity))
+                if (monoNoteOn (v, chordNote (noteNumber, chordNotes[i]), velocity, channel, held, portaMode,
+                                lastVelocity))
                     v.heldBySustain = false;
             }
         }
@@ -238,7 +239,8 @@ void AlphaJuno::NoteOff (int noteNumber, int, int channel)
             if (held == 0 || best < 0)
                 releaseVoice (v, portaMode, sustain);
             else
-                monoReturn (v, polyMode == chord ? chordNote (best, chordNotes[i]) : best, bestVel, channel, portaMode, lastVelocity);
+                monoReturn (v, polyMode == chord ? chordNote (best, chordNotes[i]) : best, bestVel, channel, portaMode,
+                            lastVelocity);
         }
     }
 

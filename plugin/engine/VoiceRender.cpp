@@ -1,5 +1,3 @@
 #include "JunoVoice.h"
 
-void JunoVoice::RenderSegment (float*, float*, int, int)
-{
-}
+void JunoVoice::RenderSegment (float*, float*, int, int) {}

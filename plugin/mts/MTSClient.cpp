@@ -40,7 +40,5 @@ const char* scaleName (const MTSClient* client)
     return client->scaleName;
 }
 
-void parseSysex (MTSClient*, const uint8_t*, size_t)
-{
-}
+void parseSysex (MTSClient*, const uint8_t*, size_t) {}
 } // namespace mts

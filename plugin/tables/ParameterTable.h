@@ -11,21 +11,21 @@ constexpr int numReparameters = 55;
 
 enum class TextForm
 {
-    list,     // one of the choice texts
-    times15,  // "%2d" of (int)(v x 15)
-    times12,  // "%2d" of (int)(v x 12)
-    onOff,    // "On" when v > 0
-    raw,      // "%3d" of (int)v
-    times127  // "%3d" of (int)(v x 127)
+    list,    // one of the choice texts
+    times15, // "%2d" of (int)(v x 15)
+    times12, // "%2d" of (int)(v x 12)
+    onOff,   // "On" when v > 0
+    raw,     // "%3d" of (int)v
+    times127 // "%3d" of (int)(v x 127)
 };
 
 struct ParameterInfo
 {
-    const char* identifier;       // also the component name of the editor's control
+    const char* identifier; // also the component name of the editor's control
     const char* name;
-    int steps;                    // a stepped value holds k / steps
+    int steps; // a stepped value holds k / steps
     TextForm text;
-    const char* const* choices;   // for TextForm::list
+    const char* const* choices; // for TextForm::list
     int choiceCount;
     float hostDefault;
 };
@@ -36,16 +36,19 @@ extern const ParameterInfo parameterTable[numParameters];
 int parameterSteps (int index);
 
 // The raw parameters: chord count and chord notes, held as numbers, not 0..1.
-inline bool isRawParameter (int index) { return index >= 48 && index <= 54; }
+inline bool isRawParameter (int index)
+{
+    return index >= 48 && index <= 54;
+}
 
 struct ReParameter
 {
-    const char* name;   // property key in patch files
+    const char* name; // property key in patch files
     const char* label;
-    int32_t index;      // parameter number
+    int32_t index; // parameter number
     int32_t min;
-    int32_t max;        // full scale in patch files
-    int32_t def;        // init value in units of max
+    int32_t max; // full scale in patch files
+    int32_t def; // init value in units of max
     int32_t group;
 };
 

@@ -21,10 +21,10 @@ enum WaveSet
     numWaveSets
 };
 
-constexpr int mgMapSize = 22064;    // 22050 used
-constexpr int mgTableCount = 132;   // 129 used
+constexpr int mgMapSize = 22064;  // 22050 used
+constexpr int mgTableCount = 132; // 129 used
 constexpr int mgDataSize = 66048;
-constexpr int junoMapSize = 22064;  // 22050 used
+constexpr int junoMapSize = 22064; // 22050 used
 constexpr int junoTableCount = 128;
 constexpr int junoCycle = 2048;
 constexpr int junoDataSize = junoTableCount * junoCycle;

@@ -11,7 +11,8 @@ inline std::unique_ptr<PluginProcessor> makeProcessor (double sampleRate = 44100
 {
     static const bool dataDirSet = []
     {
-        const auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("halvorn1x-test-data");
+        const auto dir =
+            juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("halvorn1x-test-data");
         dir.createDirectory();
         setenv ("HALVORN1X_DATA_DIR", dir.getFullPathName().toRawUTF8(), 1);
         return true;
