@@ -57,6 +57,8 @@ PluginProcessor::PluginProcessor()
     retriggerDCO = 0;
     useMTS = 0;
 
+    spareMidi.ensureSize (spareMidiBytes);
+
     tuningMode = 0;
     tuningTable[0] = 8.175798915636872;
     for (int n = 0; n < 127; ++n)
@@ -81,8 +83,13 @@ const juce::String PluginProcessor::getName() const
     return "Halvorn1x";
 }
 
-// The engine takes the sample rate from the base at every block.
-void PluginProcessor::prepareToPlay (double, int) {}
+// The engine takes the sample rate from the base at every block; the SysEx
+// transmitter's spare MIDI buffer is reserved again, off the audio thread.
+void PluginProcessor::prepareToPlay (double, int)
+{
+    spareMidi.ensureSize (spareMidiBytes);
+}
+
 void PluginProcessor::releaseResources() {}
 double PluginProcessor::getTailLengthSeconds() const
 {

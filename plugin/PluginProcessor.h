@@ -132,6 +132,11 @@ private:
     void receiveSysexMessage (const uint8_t* data, int size);
     void transmitToneChanges (juce::MidiBuffer& midi);
 
+    // Swapped into the host's MIDI buffer when that lacks the room for a
+    // transmitted message; reserved on the message thread.
+    static constexpr int spareMidiBytes = 256;
+    juce::MidiBuffer spareMidi;
+
     // Render target when the host gives a buffer without channels.
     std::unique_ptr<float[]> silentChannel { new float[AlphaJuno::maxSegment]() };
 
