@@ -2,7 +2,6 @@
 
 #include "ProcessorFixture.h"
 
-#include <algorithm>
 #include <vector>
 
 using Bytes = std::vector<uint8_t>;
@@ -42,11 +41,11 @@ inline Bytes individualParameter (int parameter, int value, int channel = 0)
 // F0 41 35 00 23 20 01, the tone bytes, the name bytes, F7
 inline Bytes allParameters (const Bytes& tone, const Bytes& name = {})
 {
-    Bytes m (7 + tone.size() + name.size() + 1);
-    const uint8_t header[] = { 0xF0, 0x41, 0x35, 0x00, 0x23, 0x20, 0x01 };
-    std::copy (std::begin (header), std::end (header), m.begin());
-    std::copy (tone.begin(), tone.end(), m.begin() + 7);
-    std::copy (name.begin(), name.end(), m.begin() + 7 + (long) tone.size());
-    m.back() = 0xF7;
+    Bytes m = { 0xF0, 0x41, 0x35, 0x00, 0x23, 0x20, 0x01 };
+    for (const auto b : tone)
+        m.push_back (b);
+    for (const auto b : name)
+        m.push_back (b);
+    m.push_back (0xF7);
     return m;
 }
