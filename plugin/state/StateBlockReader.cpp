@@ -1,0 +1,189 @@
+#include "StateBlockReader.h"
+
+#include "WellFormedUtf8.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+constexpr uint32_t xmlMagic = 0x21324356;
+constexpr int headerSize = 8;
+
+// JUCE's parser recurses once per nesting level, and so does freeing the tree:
+// a block nested deeply enough would overflow the stack. Every element opens
+// with a '<' followed by neither '/', '!' nor '?', so counting those bounds
+// the depth. A block of this plug-in holds at most a few hundred elements.
+constexpr int maxElements = 1024;
+
+uint32_t readLittleEndian32 (const uint8_t* p)
+{
+    return (uint32_t) p[0] | (uint32_t) p[1] << 8 | (uint32_t) p[2] << 16 | (uint32_t) p[3] << 24;
+}
+
+bool hasFewElements (const std::string& text)
+{
+    int openings = 0;
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+    {
+        if (text[i] == '<' && text[i + 1] != '/' && text[i + 1] != '!' && text[i + 1] != '?')
+        {
+            if (++openings > maxElements)
+                return false;
+        }
+    }
+    return true;
+}
+
+// JUCE's parser accepts a text that stops inside the root's start tag, as a
+// cut-off block does, and returns the attributes read so far; a whole
+// document ends with '>'. Ending so also keeps its entity reader, which steps
+// over the character after a bad escape, from stepping over the final 0.
+bool endsWithTagEnd (const std::string& text)
+{
+    size_t length = text.size();
+    while (length > 0 && juce::CharacterFunctions::isWhitespace (text[length - 1]))
+        --length;
+    return length > 0 && text[length - 1] == '>';
+}
+
+std::unique_ptr<juce::XmlElement> parseText (const uint8_t* bytes, size_t length)
+{
+    // The text ends at its first 0, where JUCE's string would end it.
+    const std::string text = wellFormedUtf8 (reinterpret_cast<const char*> (bytes), length);
+    if (! endsWithTagEnd (text) || ! hasFewElements (text))
+        return {};
+    return juce::XmlDocument (juce::String (juce::CharPointer_UTF8 (text.c_str()))).getDocumentElement();
+}
+
+// Tags are compared without regard to case, as JUCE's child lookup does.
+const juce::XmlElement* findChild (const juce::XmlElement& parent, const juce::String& tag)
+{
+    for (const auto* child : parent.getChildIterator())
+    {
+        if (child->getTagName().equalsIgnoreCase (tag))
+            return child;
+    }
+    return nullptr;
+}
+
+// getIntAttribute's reading (leading white space, an optional minus, then the
+// decimal digits, modulo 2^32) without its signed overflow at the edge of the
+// int range.
+int32_t intAttribute (const juce::XmlElement& e, const juce::String& name, int32_t fallback)
+{
+    if (! e.hasAttribute (name))
+        return fallback;
+    auto p = e.getStringAttribute (name).getCharPointer().findEndOfWhitespace();
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    uint32_t value = 0;
+    for (auto c = p.getAndAdvance(); c >= '0' && c <= '9'; c = p.getAndAdvance())
+        value = value * 10u + (uint32_t) (c - '0');
+    return (int32_t) (negative ? 0u - value : value);
+}
+
+void readRootAttributes (const juce::XmlElement& root, StateBlockContent& content)
+{
+    for (int a = 0; a < numStateAttributes; ++a)
+    {
+        const auto& attribute = stateAttributes[a];
+        auto& value = content.root[a];
+        value.present = root.hasAttribute (attribute.name);
+        if (attribute.type == StateAttribute::Type::integer)
+            value.intValue = intAttribute (root, attribute.name, (int32_t) attribute.readerDefault);
+        else
+            value.doubleValue = root.getDoubleAttribute (attribute.name, attribute.readerDefault);
+    }
+}
+
+// Keeps at most 255 bytes without splitting a UTF-8 sequence. A character
+// JUCE decoded from an escape that is not well-formed UTF-8 becomes '?'.
+void copyPatchName (const juce::String& name, char (&patchName)[256])
+{
+    const auto utf8 = wellFormedUtf8 (name.toRawUTF8(), name.getNumBytesAsUTF8());
+    size_t length = utf8.size();
+    if (length >= sizeof (patchName))
+    {
+        length = sizeof (patchName) - 1;
+        while (length > 0 && (static_cast<uint8_t> (utf8[length]) & 0xC0) == 0x80)
+            --length;
+    }
+    std::memcpy (patchName, utf8.data(), length);
+    patchName[length] = '\0';
+}
+
+void readEngine (const juce::XmlElement& engine, StateBlockContent& content)
+{
+    content.hasEngine = true;
+    if (engine.hasAttribute ("NumberOfParameters"))
+    {
+        const int32_t count = intAttribute (engine, "NumberOfParameters", 0);
+        content.parameterCount = juce::jlimit (0, StateBlockContent::parameterSlots, (int) count);
+    }
+    for (int i = 0; i < content.parameterCount; ++i)
+    {
+        const juce::String name = "Parameter" + juce::String (i);
+        content.parameterPresent[i] = engine.hasAttribute (name);
+        content.parameterValues[i] = (float) engine.getDoubleAttribute (name);
+    }
+    copyPatchName (engine.hasAttribute ("PatchName") ? engine.getStringAttribute ("PatchName") : "Init Patch",
+                   content.patchName);
+}
+
+void readOldControllerMap (const juce::XmlElement& map, StateBlockContent& content)
+{
+    content.hasOldControllerMap = true;
+    for (int i = 0; i < StateBlockContent::tableSize; ++i)
+    {
+        if (const auto* entry = findChild (map, "midicc" + juce::String (i)))
+        {
+            content.oldControllerPresent[i] = true;
+            content.oldControllerMap[i] = intAttribute (*entry, "controller", -1);
+        }
+    }
+}
+
+void readIntTable (const juce::XmlElement& table, const char* prefix, int32_t (&values)[StateBlockContent::tableSize])
+{
+    for (int i = 0; i < StateBlockContent::tableSize; ++i)
+        values[i] = intAttribute (table, prefix + juce::String (i), -1);
+}
+} // namespace
+
+bool readStateBlock (const uint8_t* data, int size, StateBlockContent& content)
+{
+    if (data == nullptr || size <= headerSize || readLittleEndian32 (data) != xmlMagic)
+        return false;
+    const uint32_t textLength = readLittleEndian32 (data + 4);
+    if (textLength == 0)
+        return false;
+
+    const auto xml = parseText (data + headerSize, std::min ((size_t) textLength, (size_t) (size - headerSize)));
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("MYPLUGINSETTINGS"))
+        return false;
+
+    readRootAttributes (*xml, content);
+    if (const auto* engine = findChild (*xml, "Halvorn1x"))
+        readEngine (*engine, content);
+    if (const auto* map = findChild (*xml, "midicc"))
+        readOldControllerMap (*map, content);
+    if (const auto* map = findChild (*xml, "MidiCCMap"))
+    {
+        content.hasControllerMap = true;
+        readIntTable (*map, "cc", content.controllerMap);
+    }
+    if (const auto* map = findChild (*xml, "MidiKeyMap"))
+    {
+        content.hasKeyMap = true;
+        readIntTable (*map, "key", content.keyMap);
+    }
+    if (const auto* table = findChild (*xml, "TuningTable"))
+    {
+        content.hasTuningTable = true;
+        for (int i = 0; i < StateBlockContent::tableSize; ++i)
+            content.tuningTable[i] = table->getDoubleAttribute ("note" + juce::String (i), -1.0);
+    }
+    return true;
+}
