@@ -24,3 +24,23 @@ struct StateAttribute
 constexpr int numStateAttributes = 45;
 
 extern const StateAttribute stateAttributes[numStateAttributes];
+
+// Element tags and child attribute names of the block: the root, its
+// children in the writer's order, then the controller map of older blocks,
+// which is only read.
+namespace stateNames
+{
+constexpr const char* root = "MYPLUGINSETTINGS";
+constexpr const char* engine = "Halvorn1x";
+constexpr const char* parameterCount = "NumberOfParameters";
+constexpr const char* parameterPrefix = "Parameter"; // followed by the decimal number
+constexpr const char* patchName = "PatchName";
+constexpr const char* controllerMap = "MidiCCMap";
+constexpr const char* controllerPrefix = "cc";
+constexpr const char* keyMap = "MidiKeyMap";
+constexpr const char* keyPrefix = "key";
+constexpr const char* tuningTable = "TuningTable";
+constexpr const char* notePrefix = "note";
+constexpr const char* oldControllerMap = "midicc"; // and of its entries, followed by the number
+constexpr const char* oldController = "controller";
+} // namespace stateNames

@@ -10,8 +10,6 @@
 
 namespace
 {
-constexpr const char* rootTag = "MYPLUGINSETTINGS";
-
 // JUCE writes a double through a cast to int that NaN makes undefined; NaN
 // is written as JUCE reads it back.
 void setReal (juce::XmlElement& e, const juce::Identifier& name, double value)
@@ -85,7 +83,7 @@ void applyMaps (PluginProcessor& p, const StateBlockContent& content)
 
 void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    juce::XmlElement root (rootTag);
+    juce::XmlElement root (stateNames::root);
     for (const auto& attribute : stateAttributes)
     {
         if (attribute.type == StateAttribute::Type::integer)
@@ -98,22 +96,22 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     if (engine != nullptr)
     {
-        auto* e = root.createNewChildElement ("Halvorn1x");
-        e->setAttribute ("NumberOfParameters", numParameters);
+        auto* e = root.createNewChildElement (stateNames::engine);
+        e->setAttribute (stateNames::parameterCount, numParameters);
         for (int i = 0; i < numParameters; ++i)
-            setReal (*e, "Parameter" + juce::String (i), (double) engine->params[i]);
-        e->setAttribute ("PatchName", patchNameText (engine->patchName));
+            setReal (*e, stateNames::parameterPrefix + juce::String (i), (double) engine->params[i]);
+        e->setAttribute (stateNames::patchName, patchNameText (engine->patchName));
     }
 
-    auto* cc = root.createNewChildElement ("MidiCCMap");
-    auto* keys = root.createNewChildElement ("MidiKeyMap");
-    auto* tuning = root.createNewChildElement ("TuningTable");
+    auto* cc = root.createNewChildElement (stateNames::controllerMap);
+    auto* keys = root.createNewChildElement (stateNames::keyMap);
+    auto* tuning = root.createNewChildElement (stateNames::tuningTable);
     for (int i = 0; i < 128; ++i)
-        cc->setAttribute ("cc" + juce::String (i), (int) midiCCMap[i]);
+        cc->setAttribute (stateNames::controllerPrefix + juce::String (i), (int) midiCCMap[i]);
     for (int i = 0; i < 128; ++i)
-        keys->setAttribute ("key" + juce::String (i), (int) midiKeyMap[i]);
+        keys->setAttribute (stateNames::keyPrefix + juce::String (i), (int) midiKeyMap[i]);
     for (int i = 0; i < 128; ++i)
-        setReal (*tuning, "note" + juce::String (i), tuningTable[i]);
+        setReal (*tuning, stateNames::notePrefix + juce::String (i), tuningTable[i]);
 
     copyXmlToBinary (root, destData);
 }

@@ -117,18 +117,19 @@ void copyPatchName (const juce::String& name, char (&patchName)[256])
 void readEngine (const juce::XmlElement& engine, StateBlockContent& content)
 {
     content.hasEngine = true;
-    if (engine.hasAttribute ("NumberOfParameters"))
+    if (engine.hasAttribute (stateNames::parameterCount))
     {
-        const int32_t count = intAttribute (engine, "NumberOfParameters", 0);
+        const int32_t count = intAttribute (engine, stateNames::parameterCount, 0);
         content.parameterCount = juce::jlimit (0, StateBlockContent::parameterSlots, (int) count);
     }
     for (int i = 0; i < content.parameterCount; ++i)
     {
-        const juce::String name = "Parameter" + juce::String (i);
+        const juce::String name = stateNames::parameterPrefix + juce::String (i);
         content.parameterPresent[i] = engine.hasAttribute (name);
         content.parameterValues[i] = (float) engine.getDoubleAttribute (name);
     }
-    copyPatchName (engine.hasAttribute ("PatchName") ? engine.getStringAttribute ("PatchName") : "Init Patch",
+    copyPatchName (engine.hasAttribute (stateNames::patchName) ? engine.getStringAttribute (stateNames::patchName)
+                                                               : "Init Patch",
                    content.patchName);
 }
 
@@ -137,10 +138,10 @@ void readOldControllerMap (const juce::XmlElement& map, StateBlockContent& conte
     content.hasOldControllerMap = true;
     for (int i = 0; i < StateBlockContent::tableSize; ++i)
     {
-        if (const auto* entry = findChild (map, "midicc" + juce::String (i)))
+        if (const auto* entry = findChild (map, stateNames::oldControllerMap + juce::String (i)))
         {
             content.oldControllerPresent[i] = true;
-            content.oldControllerMap[i] = intAttribute (*entry, "controller", -1);
+            content.oldControllerMap[i] = intAttribute (*entry, stateNames::oldController, -1);
         }
     }
 }
@@ -161,29 +162,29 @@ bool readStateBlock (const uint8_t* data, int size, StateBlockContent& content)
         return false;
 
     const auto xml = parseText (data + headerSize, std::min ((size_t) textLength, (size_t) (size - headerSize)));
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("MYPLUGINSETTINGS"))
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateNames::root))
         return false;
 
     readRootAttributes (*xml, content);
-    if (const auto* engine = findChild (*xml, "Halvorn1x"))
+    if (const auto* engine = findChild (*xml, stateNames::engine))
         readEngine (*engine, content);
-    if (const auto* map = findChild (*xml, "midicc"))
+    if (const auto* map = findChild (*xml, stateNames::oldControllerMap))
         readOldControllerMap (*map, content);
-    if (const auto* map = findChild (*xml, "MidiCCMap"))
+    if (const auto* map = findChild (*xml, stateNames::controllerMap))
     {
         content.hasControllerMap = true;
-        readIntTable (*map, "cc", content.controllerMap);
+        readIntTable (*map, stateNames::controllerPrefix, content.controllerMap);
     }
-    if (const auto* map = findChild (*xml, "MidiKeyMap"))
+    if (const auto* map = findChild (*xml, stateNames::keyMap))
     {
         content.hasKeyMap = true;
-        readIntTable (*map, "key", content.keyMap);
+        readIntTable (*map, stateNames::keyPrefix, content.keyMap);
     }
-    if (const auto* table = findChild (*xml, "TuningTable"))
+    if (const auto* table = findChild (*xml, stateNames::tuningTable))
     {
         content.hasTuningTable = true;
         for (int i = 0; i < StateBlockContent::tableSize; ++i)
-            content.tuningTable[i] = table->getDoubleAttribute ("note" + juce::String (i), -1.0);
+            content.tuningTable[i] = table->getDoubleAttribute (stateNames::notePrefix + juce::String (i), -1.0);
     }
     return true;
 }

@@ -105,6 +105,11 @@ TEST (StateWriter, writesJucesBinaryXmlWrapper)
     EXPECT_EQ (n, block.size() - 9);
     EXPECT_EQ (block.back(), 0);
 
+    // The block replaces what the host's memory block held.
+    juce::MemoryBlock reused (100000, true);
+    p->getStateInformation (reused);
+    EXPECT_EQ (reused.getSize(), block.size());
+
     const auto text = textOf (block);
     EXPECT_EQ (text.rfind ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <MYPLUGINSETTINGS uiWidth=\"1876\" "
                            "uiHeight=\"971\" Tuning=\"0.5\" Cutoff=\"0.0\"",
