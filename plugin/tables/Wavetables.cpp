@@ -196,11 +196,21 @@ void computeJunoSets (WaveSetStorage& out)
     }
 
     std::vector<Fft::Complex> cycle (junoCycle);
+    int previousH = -1;
     for (int t = 0; t < junoTableCount; ++t)
     {
         // Harmonics below 22050 Hz; the top two at half amplitude, except
         // harmonic 1024, the last the cycle holds, which stays whole.
         const int h = std::min (junoNyquist, (int) std::floor (junoBandEdge / noteFrequency (t)));
+        if (h == previousH)
+        {
+            // The same harmonics as the table before (the 17 lowest tables
+            // hold them all, the top ones share a few): the same cycle.
+            for (auto* set : out.juno)
+                std::copy (set + out.junoIndex[t - 1], set + out.junoIndex[t], set + out.junoIndex[t]);
+            continue;
+        }
+        previousH = h;
         for (int pair = 0; pair < numJunoSets / 2; ++pair)
         {
             bandLimit (spectra[pair], cycle, false, h, h - 1, 0.5);

@@ -84,7 +84,9 @@ double junoGain (int k, int h)
 // halved (harmonic 1024 whole), nothing above H, scaled to a peak of 0.99.
 TEST (JunoSpectrum, tablesAreThePrototypeBandLimited)
 {
-    const JunoCase cases[] = { { 0, 1024 }, { 17, 1010 }, { 60, 84 }, { 69, 50 }, { 100, 8 } };
+    const JunoCase cases[] = {
+        { 0, 1024 }, { 16, 1024 }, { 17, 1010 }, { 60, 84 }, { 69, 50 }, { 100, 8 }, { 102, 7 }
+    };
     for (int set = junosaw1Set; set < numWaveSets; ++set)
     {
         const WaveTable t = waveTableFor ((WaveSet) set);
