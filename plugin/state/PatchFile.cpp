@@ -6,23 +6,27 @@
 
 #include <vector>
 
+void loadPatchBytes (AlphaJuno& engine, const uint8_t* data, size_t size, const char* path)
+{
+    PatchFileValues file;
+    parsePatchFile (data, size, file);
+
+    engine.AllNotesOff();
+    engine.InitPatch();
+    patchNameFromPath (path, engine.patchName, sizeof (engine.patchName));
+    for (int i = 0; i < numParameters; ++i)
+        if (file.present[i])
+            engine.params[i] = file.values[i];
+    engine.UpdateChord();
+    if (file.valueSeen)
+        engine.copyParametersToVoices (0, numParameters);
+}
+
 void AlphaJuno::LoadPatch (const char* path)
 {
     std::vector<uint8_t> bytes;
-    if (! readFileBytes (path, bytes))
-        return;
-    PatchFileValues file;
-    parsePatchFile (bytes.data(), bytes.size(), file);
-
-    AllNotesOff();
-    InitPatch();
-    patchNameFromPath (path, patchName, sizeof (patchName));
-    for (int i = 0; i < numParameters; ++i)
-        if (file.present[i])
-            params[i] = file.values[i];
-    UpdateChord();
-    if (file.valueSeen)
-        copyParametersToVoices (0, numParameters);
+    if (readFileBytes (path, bytes))
+        loadPatchBytes (*this, bytes.data(), bytes.size(), path);
 }
 
 void PluginProcessor::loadPatch (const char* path)

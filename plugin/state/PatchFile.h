@@ -19,15 +19,16 @@ struct AlphaJuno;
 // carries it with "VST" appended. Readers ignore both.
 extern const char* const patchProductID;
 
-// The file text for an engine whose params are `params` (128 floats).
-std::string patchFileText (const float* params);
+// The file text of the engine's sound. The chord fields are first copied
+// into params 48..54 of the engine (not the voices): they are what the chord
+// rows hold.
+std::string patchFileText (AlphaJuno& engine);
 
-// Saves the engine's sound to `path`. The chord fields are first copied into
-// params 48..54 of the engine (not the voices): they are what the chord rows
-// hold. The text goes to a temporary file beside `path` that then replaces
-// it, so a failed save leaves any earlier file whole. When the file cannot be
-// created, "Could not open output file:<path>" goes to standard output and
-// the result is false; false also when writing or replacing fails.
+// Saves patchFileText (engine) to `path`. The text goes to a temporary file
+// beside `path` that then replaces it, so a failed save leaves any earlier
+// file whole. When the file cannot be created, "Could not open output
+// file:<path>" goes to standard output and the result is false; false also
+// when writing or replacing fails.
 bool writePatchFile (AlphaJuno& engine, const char* path);
 
 // What a patch file sets, by parameter number.
@@ -55,6 +56,11 @@ void parsePatchFile (const uint8_t* data, size_t size, PatchFileValues& result);
 // values load as value / max, unclamped; a value that is not a finite number
 // loads as 0, like a text that is no number.
 float patchValueFromFile (double fileValue, int max);
+
+// AlphaJuno::LoadPatch once the file's bytes are read: stops every note,
+// applies the init patch, names the patch after `path` and sets what the file
+// holds, then recomputes the chord.
+void loadPatchBytes (AlphaJuno& engine, const uint8_t* data, size_t size, const char* path);
 
 // The patch name of a file: the part of `path` after its last '/' (empty when
 // there is none), cut at its last '.'; at most capacity - 1 bytes are kept.

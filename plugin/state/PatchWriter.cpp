@@ -45,8 +45,13 @@ void appendSectionClose (std::string& text)
 }
 } // namespace
 
-std::string patchFileText (const float* params)
+std::string patchFileText (AlphaJuno& engine)
 {
+    engine.params[48] = (float) engine.chordCount;
+    for (int k = 0; k < 6; ++k)
+        engine.params[49 + k] = (float) engine.chordNotes[k];
+    const float* params = engine.params;
+
     const std::string id = patchProductID;
     std::string text;
     appendLine (text, 0, "<?xml version=\"1.0\"?>");
@@ -73,13 +78,9 @@ std::string patchFileText (const float* params)
 
 bool writePatchFile (AlphaJuno& engine, const char* path)
 {
-    engine.params[48] = (float) engine.chordCount;
-    for (int k = 0; k < 6; ++k)
-        engine.params[49 + k] = (float) engine.chordNotes[k];
-
+    const std::string text = patchFileText (engine);
     if (path == nullptr)
         return false;
-    const std::string text = patchFileText (engine.params);
     const std::string temporary = std::string (path) + ".tmp";
 
     std::FILE* file = std::fopen (temporary.c_str(), "w");

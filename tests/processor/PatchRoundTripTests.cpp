@@ -42,19 +42,22 @@ std::vector<int> fileValues (const ReParameter& row)
     return values;
 }
 
+// File value k of `row` as the writer prints it.
+std::string valueText (int row, int k)
+{
+    return number (row == volumeRow ? "%f" : "%.0f", k);
+}
+
 // The reference file with `row` at file value k (and the row that shares its
 // parameter set to match, as the writer would have it).
 std::string fileWith (const std::string& reference, int row, int k)
 {
-    std::string text = reference;
+    std::string text = withValue (reference, reparameters[row].name, valueText (row, k));
     if (row == volumeRow)
-    {
-        text = withValue (text, "volume", number ("%f", k));
-        return withValue (text, "mastervolume", number ("%.0f", k * 127));
-    }
+        return withValue (text, "mastervolume", valueText (masterVolumeRow, k * 127));
     if (row == masterVolumeRow)
-        text = withValue (text, "volume", number ("%f", k / 127.0));
-    return withValue (text, reparameters[row].name, number ("%.0f", k));
+        return withValue (text, "volume", number ("%f", k / 127.0));
+    return text;
 }
 
 std::vector<float> engineValues (const AlphaJuno& engine)
@@ -63,12 +66,13 @@ std::vector<float> engineValues (const AlphaJuno& engine)
 }
 } // namespace
 
+// In memory: the same reader and writer as the file wrappers use.
 TEST (PatchRoundTrip, everyRowAndValueComesBackByteForByte)
 {
     ScratchProcessor s;
     const std::string reference = fixtureText ("init.repatch");
-    const auto loadPath = s.data.path() + "in.repatch";
-    const auto savePath = s.data.path() + "out.repatch";
+    const auto load = [&] (const std::string& text)
+    { loadPatchBytes (s.engine, (const uint8_t*) text.data(), text.size(), "/patches/p.repatch"); };
 
     for (int row = 0; row < numReparameters; ++row)
     {
@@ -78,18 +82,17 @@ TEST (PatchRoundTrip, everyRowAndValueComesBackByteForByte)
         for (const int k : fileValues (r))
         {
             const std::string original = fileWith (reference, row, k);
-            ASSERT_NE (original, std::string()) << r.name;
-            s.data.write ("in.repatch", original);
+            ASSERT_NE (original.find (valueElement (r.name, valueText (row, k))), std::string::npos) << r.name;
 
-            s.engine.LoadPatch (loadPath.c_str());
+            load (original);
             const auto loaded = engineValues (s.engine);
-            ASSERT_TRUE (writePatchFile (s.engine, savePath.c_str()));
-            ASSERT_EQ (readText (savePath), original) << r.name << " " << k;
+            const std::string saved = patchFileText (s.engine);
+            ASSERT_EQ (saved, original) << r.name << " " << k;
 
-            s.engine.LoadPatch (loadPath.c_str());
+            load (original);
             ASSERT_EQ (engineValues (s.engine), loaded) << r.name << " " << k << ": second load";
-            s.engine.LoadPatch (savePath.c_str());
-            ASSERT_EQ (engineValues (s.engine), loaded) << r.name << " " << k << ": load of the saved file";
+            load (saved);
+            ASSERT_EQ (patchFileText (s.engine), original) << r.name << " " << k << ": second save";
 
             if (r.max == 127 && ! isRawParameter (r.index) && parameterTable[r.index].text == TextForm::times127)
             {
