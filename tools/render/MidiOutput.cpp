@@ -58,7 +58,8 @@ juce::MemoryBlock makeRawSysex (const std::vector<EmittedEvent>& events)
 {
     juce::MemoryBlock block;
     for (const auto& e : events)
-        block.append (e.bytes.data(), e.bytes.size());
+        if (! e.bytes.empty())
+            block.append (e.bytes.data(), e.bytes.size());
     return block;
 }
 

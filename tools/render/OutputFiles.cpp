@@ -35,7 +35,7 @@ juce::String PendingFile::write (const juce::MemoryBlock& content)
         juce::FileOutputStream out (file());
         if (out.failedToOpen())
             return "cannot create a file beside " + quoted (target()) + ": " + out.getStatus().getErrorMessage();
-        if (! out.write (content.getData(), content.getSize()))
+        if (content.getSize() > 0 && ! out.write (content.getData(), content.getSize()))
             return writeFailed (target());
         out.flush();
         if (out.getStatus().failed())
