@@ -192,7 +192,9 @@ Sound, applied in this order after the processor's own start-up:
 Rendering:
   --rate HZ             sample rate, 8000 to 384000 (default 44100)
   --block N             samples per processed block, 1 to 65536 (default 512)
-  --tail SECONDS        time rendered after the last event (default 2)
+  --tail SECONDS        time rendered after the last event (default 2); with
+                        0 the render ends at the last event, which is then
+                        not played
   --bits 24|32          24-bit integer or 32-bit float WAV (default 32)
 
 The MIDI the processor sends (its Alpha Juno SysEx):
@@ -201,6 +203,9 @@ The MIDI the processor sends (its Alpha Juno SysEx):
                         FILE.syx: the messages' bytes back to back
   --dump-midi           one line per message on standard output: the sample
                         position, the time in seconds, the bytes in hex
+  A message's time is the start of the block that sent it. With transmit on,
+  the first block sends the whole tone, since the processor starts from an
+  empty tone image.
 
 Other:
   --data-dir DIR        the processor's data folder (sets HALVORN1X_DATA_DIR)

@@ -48,6 +48,16 @@ public:
     }
 };
 
+// A patch file with the given values, laid out as the processor writes them.
+juce::String patchText (std::initializer_list<std::pair<const char*, int>> values)
+{
+    juce::String text = "<?xml version=\"1.0\"?>\n<ZivarazIzazi version=\"1.0\" >\n";
+    for (const auto& [key, value] : values)
+        text << "            <Value property=\"" << key << "\"  type=\"number\" >\n                " << value
+             << "\n            </Value>\n";
+    return text + "</ZivarazIzazi>\n";
+}
+
 juce::MidiMessageSequence noteAt (double startTicks, double endTicks)
 {
     juce::MidiMessageSequence s;
@@ -78,12 +88,18 @@ TEST_F (RenderWithLoadedSoundTests, aNoteSoundsFromItsSamplePosition)
     EXPECT_GT (peak (wav.audio, 11025, 11025 + 4096), 1.0e-2f);
 }
 
+// With a low, resonant cutoff; the command line's filter type overrides the
+// patch's.
 TEST_F (RenderWithLoadedSoundTests, theTwoFilterModelsSoundDifferent)
 {
+    const auto patch = file ("resonant.repatch");
+    patch.replaceWithText (patchText ({ { "vcffreq", 40 }, { "vcfreso", 90 }, { "filtermode", 1 } }));
+
     juce::AudioBuffer<float> audio[2];
     for (const int type : { 0, 1 })
     {
         auto o = options();
+        o.patchFile = patch;
         o.filterType = type;
         o.tailSeconds = 0.2;
         ASSERT_TRUE (renderSequence (noteAt (0.0, 480.0), o).succeeded());
@@ -136,13 +152,8 @@ TEST_F (RenderWithLoadedSoundTests, anImportedSysexFileIsSentBackUnchanged)
 
 TEST_F (RenderWithLoadedSoundTests, aLoadedPatchIsSentAsItsTone)
 {
-    const juce::String patch = "<?xml version=\"1.0\"?>\n<ZivarazIzazi version=\"1.0\" >\n"
-                               "            <Value property=\"vcffreq\"  type=\"number\" >\n"
-                               "                64\n            </Value>\n"
-                               "            <Value property=\"dcorange\"  type=\"number\" >\n"
-                               "                2\n            </Value>\n</ZivarazIzazi>\n";
     const auto patchFile = file ("sound.repatch");
-    patchFile.replaceWithText (patch);
+    patchFile.replaceWithText (patchText ({ { "vcffreq", 64 }, { "dcorange", 2 } }));
 
     auto o = options();
     o.patchFile = patchFile;
