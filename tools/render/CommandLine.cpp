@@ -212,11 +212,10 @@ Other:
   -q, --quiet           drop the processor's diagnostic lines
   -h, --help            this text
 
-Like the app, the processor reads Config.ini from its data folder
-($HALVORN1X_DATA_DIR, else $XDG_DATA_HOME/Tarnwick/Halvorn1x/, else
-~/.local/share/Tarnwick/Halvorn1x/) and loads the start-up patch
-Patches/Hint.repatch from the current folder when there is one; --state,
---patch and --sysex come on top of that.
+Like the app, the processor reads Config.ini and the start-up patch
+Patches/Hint.repatch from its data folder ($HALVORN1X_DATA_DIR, else
+$XDG_DATA_HOME/Tarnwick/Halvorn1x/, else ~/.local/share/Tarnwick/Halvorn1x/)
+when they are there; --state, --patch and --sysex come on top of that.
 
 Standard output carries only the --dump-midi lines: the processor's own
 diagnostic lines go to standard error (or nowhere with --quiet), as do
