@@ -3,9 +3,10 @@
 // Pitch, oscillators, waveforms, noise and mix of one voice sample.
 
 #include "../tables/Wavetables.h"
+#include "Choice.h"
 #include "Cycle.h"
+#include "FastMath.h"
 #include "JunoVoice.h"
-#include "Truncate.h"
 #include "VoiceSettings.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ constexpr double sawDcCoeff = 1.0 - 0.999;
 inline double envelopeAmount (const JunoVoice& v, const VoiceSettings& s)
 {
     const double level = v.envLevel;
-    switch (truncToInt (v.params[3] * 3.0f))
+    switch (choiceOf (v.params[3], 3))
     {
         case 0:
             return level * s.dcoEnvDepth;
@@ -50,9 +51,18 @@ inline void glide (JunoVoice& v, const VoiceSettings& s)
     v.currentNote = v.currentNote + ((v.denormalOffset + v.targetNote) - v.currentNote) * c;
 }
 
+// What the pitch was at the previous sample of the segment: while it stands
+// still the increments and periods stay as they are.
+struct PitchMemo
+{
+    double octaves = std::nan ("");
+    double freq = std::nan ("");
+    double phaseInc = std::nan ("");
+};
+
 // Sum of pitch offsets in octaves, then the increments of the played pitch and
 // the octave above it, in cycles per sample.
-inline void setPitch (JunoVoice& v, const VoiceSettings& s, double lfo, double envAmount)
+inline void setPitch (JunoVoice& v, const VoiceSettings& s, double lfo, double envAmount, PitchMemo& memo)
 {
     const float* p = v.params;
     double octaves = lfo * s.dcoLfoDepth * 3.0 / 12.0 + envAmount * 2.5 + p[5] * (2.0 * v.bendAmount - 1.0);
@@ -64,7 +74,12 @@ inline void setPitch (JunoVoice& v, const VoiceSettings& s, double lfo, double e
     }
     octaves = octaves + 2.0 * p[4] * vibratoDepth * lfo / 12.0 + s.octave + 2.0 * p[39];
 
-    const double inc = std::exp2 (octaves) * v.freq / v.sampleRate;
+    if (octaves == memo.octaves && v.freq == memo.freq)
+        return;
+    memo.octaves = octaves;
+    memo.freq = v.freq;
+
+    const double inc = fastmath::exp2 (octaves) * v.freq / v.sampleRate;
     v.phaseInc = std::min (maxIncrement, inc);
     v.phaseInc2 = std::min (maxIncrement, 2.0 * inc);
 }
@@ -78,28 +93,32 @@ inline double pulseWidth (const JunoVoice& v, const VoiceSettings& s, double pwm
     return std::isfinite (pw) ? pw : 0.0;
 }
 
-inline void setIncrement (OscPhase& osc, double inc)
-{
-    osc.inc = inc;
-    osc.period = 1.0 / inc;
-}
-
 inline void advance (OscPhase& osc)
 {
     osc.phase = wrapCycle (osc.phase + osc.inc);
 }
 
-// A at the pitch, B an octave up, C an octave down, D two octaves down.
-inline void advanceOscillators (JunoVoice& v)
+// A at the pitch, B an octave up, C an octave down, D two octaves down. The
+// periods are 1 / inc; scaling by powers of two is exact, so one division
+// serves all four.
+inline void advanceOscillators (JunoVoice& v, PitchMemo& memo)
 {
     OscPhase& a = v.oscPhases[0];
     OscPhase& b = v.oscPhases[1];
     OscPhase& c = v.oscPhases[4];
     OscPhase& d = v.oscPhases[5];
-    setIncrement (a, std::min (maxIncrement, v.phaseInc));
-    setIncrement (b, std::min (maxIncrement, 2.0 * a.inc));
-    setIncrement (c, std::min (maxIncrement, v.phaseInc * 0.5));
-    setIncrement (d, std::min (maxIncrement, v.phaseInc * 0.25));
+    if (v.phaseInc != memo.phaseInc)
+    {
+        memo.phaseInc = v.phaseInc;
+        a.inc = std::min (maxIncrement, v.phaseInc);
+        a.period = 1.0 / a.inc;
+        b.inc = std::min (maxIncrement, 2.0 * a.inc);
+        b.period = b.inc == 2.0 * a.inc ? 0.5 * a.period : 1.0 / b.inc;
+        c.inc = std::min (maxIncrement, v.phaseInc * 0.5);
+        c.period = 2.0 * a.period;
+        d.inc = std::min (maxIncrement, v.phaseInc * 0.25);
+        d.period = 4.0 * a.period;
+    }
     advance (a);
     advance (b);
     advance (c);

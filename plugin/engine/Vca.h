@@ -2,9 +2,9 @@
 
 // The VCA of a voice and its output stage.
 
+#include "Choice.h"
 #include "Envelope.h"
 #include "JunoVoice.h"
-#include "Truncate.h"
 #include "VoiceSettings.h"
 
 #include <algorithm>
@@ -21,7 +21,7 @@ constexpr float outputGain = 0.2f;
 // Amplitude by the VCA Env type: Env, Gate, Dyn.Env, Dyn.Gate.
 inline double envelopeAmplitude (const JunoVoice& v)
 {
-    switch (truncToInt (v.params[22] * 3.0f))
+    switch (choiceOf (v.params[22], 3))
     {
         case 0:
             return v.envLevel;

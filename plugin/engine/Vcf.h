@@ -4,9 +4,10 @@
 // voice. Filter coefficients are tuned at 44.1 kHz; the segment settings scale
 // them to the host rate.
 
+#include "Choice.h"
+#include "FastMath.h"
 #include "JunoVCF.h"
 #include "JunoVoice.h"
-#include "Truncate.h"
 #include "VoiceSettings.h"
 
 #include <algorithm>
@@ -58,7 +59,7 @@ inline float boostBass (JunoVCF& f, const VoiceSettings& s, float x)
 // VCF HPF, read every sample.
 inline float highPass (JunoVoice& v, const VoiceSettings& s, float x)
 {
-    switch (truncToInt (v.params[13] * 3.0f))
+    switch (choiceOf (v.params[13], 3))
     {
         case highPass3:
             return onePoleHighPass (v.smoothers[JunoVoice::highPassSmoother], x, s.highPassCoeff3);
@@ -156,9 +157,9 @@ inline float model0 (JunoVCF& f, float x)
     passModel0 (f, y1, g, damp, d);
     const float y2 = (float) f.low;
 
-    f.low = std::tanh (f.low);
-    f.band = std::tanh (f.band);
-    f.high = std::tanh (f.high);
+    f.low = fastmath::tanh (f.low);
+    f.band = fastmath::tanh (f.band);
+    f.high = fastmath::tanh (f.high);
 
     return (float) (y2 * ((1.0 - q) * 2.5 + q));
 }
@@ -170,7 +171,7 @@ inline void stageModel1 (double& low, double& band, double& high, double in, dou
     const double l = g * b + d + low;
     high = ((in - damp * b) - l) + d;
     band = g * high + d + b;
-    low = 2.0 * std::tanh ((g * band + d + l) * 0.5);
+    low = 2.0 * fastmath::tanh ((g * band + d + l) * 0.5);
 }
 
 // Model 1 ("Alpha Juno / MKS-50"): two stages in series, each passing its

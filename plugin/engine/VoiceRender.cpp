@@ -17,15 +17,16 @@ void JunoVoice::RenderSegment (float* left, float* right, int start, int length)
     const VoiceSettings s = setUpSegment (*this);
     const dco::Tables tables { *this, junosaw1Map() };
     const float* vcfFreq = smoothedInputs[1];
+    dco::PitchMemo pitch;
 
     for (int i = 0; i < length; ++i)
     {
         const double lfo = envelope::stepLfo (*this, s);
         const double dcoEnv = dco::envelopeAmount (*this, s);
         dco::glide (*this, s);
-        dco::setPitch (*this, s, lfo, dcoEnv);
+        dco::setPitch (*this, s, lfo, dcoEnv, pitch);
         const double pw = dco::pulseWidth (*this, s, envelope::triangle (pwmPhase));
-        dco::advanceOscillators (*this);
+        dco::advanceOscillators (*this, pitch);
 
         const float saw = dco::saw (*this, s, tables, pw);
         const float pulse = dco::pulse (s, tables, pw);

@@ -1,6 +1,7 @@
 #include "VoiceSettings.h"
 
 #include "../tables/NoteTables.h"
+#include "Choice.h"
 #include "JunoVoice.h"
 #include "Truncate.h"
 
@@ -11,12 +12,6 @@ namespace
 {
 // Coefficients below are tuned at this rate and scaled to the host rate.
 constexpr double tuningRate = 44100.0;
-
-// A stepped parameter with the given number of steps, as its choice number.
-int choice (float value, int steps)
-{
-    return truncToInt (value * (float) steps);
-}
 
 // Envelope and LFO delay times as a setting 1..127 of the time table.
 int timeSetting (float scaled)
@@ -33,14 +28,14 @@ double ratePerSample (int setting, double sampleRate)
 void decodeDco (const JunoVoice& v, VoiceSettings& s)
 {
     const float* p = v.params;
-    s.octave = 1.0 - (double) choice (p[0], 3);
+    s.octave = 1.0 - (double) choiceOf (p[0], 3);
     s.dcoLfoDepth = p[1];
     s.dcoEnvDepth = (double) p[2] * p[2];
-    s.pulseWave = choice (p[6], 3);
-    s.sawWave = choice (p[7], 5);
-    s.subWave = choice (p[8], 5);
-    s.subLevel = choice (p[9], 3) / 3.0;
-    s.noiseLevel = (float) choice (p[10], 3) / 3.0f;
+    s.pulseWave = choiceOf (p[6], 3);
+    s.sawWave = choiceOf (p[7], 5);
+    s.subWave = choiceOf (p[8], 5);
+    s.subLevel = choiceOf (p[9], 3) / 3.0;
+    s.noiseLevel = (float) choiceOf (p[10], 3) / 3.0f;
     s.pwmLfoOn = p[12] > 0.0f;
     s.aftertouchOn = p[55] > 0.0f;
 
@@ -98,7 +93,7 @@ void decodeFilters (JunoVoice& v, VoiceSettings& s)
     s.resonance = std::pow (p[15], 0.3f) * 0.99f + 0.01f;
     // VCF Keyb at full: x2^(12 x 0.022), about 1.2008, per octave above middle C.
     s.keyFollow = std::exp2 (p[19] * (v.currentNote - 60.0) * 0.022);
-    s.vcfEnvType = choice (p[17], 3);
+    s.vcfEnvType = choiceOf (p[17], 3);
     s.vcfLfoDepth = (double) p[18] * p[18];
 }
 } // namespace
