@@ -56,7 +56,8 @@ inline double exp2 (double x)
     constexpr double c3 = 0.05550410866482158;  // ln 2^3 / 6
     constexpr double c4 = 0.009618129107628477; // ln 2^4 / 24
     constexpr double c5 = 0.0013333558146428443;
-    const double poly = r * (c1 + r * (c2 + r * (c3 + r * (c4 + r * c5))));
+    const double r2 = r * r;
+    const double poly = r * ((c1 + r * c2) + r2 * ((c3 + r * c4) + r2 * c5));
 
     const uint64_t scaleBits = (uint64_t) (k + 1023) << 52;
     double scale;
@@ -72,18 +73,19 @@ inline double tanh (double x)
     double t;
     if (a < 0.5)
     {
-        // Chebyshev fit of (tanh(a) / a - 1) / a^2 on a^2 in [0, 0.25].
+        // Chebyshev fit of (tanh(a) / a - 1) / a^2 on a^2 in [0, 0.25], in
+        // Estrin's form: a shorter dependency chain than Horner's.
         const double z = a * a;
-        const double p =
-            -0.3333333333333333 +
-            z * (0.13333333333329825 +
-                 z * (-0.05396825396361009 +
-                      z * (0.021869488297234514 +
-                           z * (-0.008863229270067843 +
-                                z * (0.0035920334653723926 +
-                                     z * (-0.001454959384380466 +
-                                          z * (0.0005849653729022644 +
-                                               z * (-0.00022107222975864633 + z * 5.946956589774769e-05))))))));
+        const double z2 = z * z;
+        const double z4 = z2 * z2;
+        const double p01 = -0.3333333333333333 + z * 0.13333333333329825;
+        const double p23 = -0.05396825396361009 + z * 0.021869488297234514;
+        const double p45 = -0.008863229270067843 + z * 0.0035920334653723926;
+        const double p67 = -0.001454959384380466 + z * 0.0005849653729022644;
+        const double p89 = -0.00022107222975864633 + z * 5.946956589774769e-05;
+        const double p03 = p01 + z2 * p23;
+        const double p47 = p45 + z2 * p67;
+        const double p = (p03 + z4 * p47) + (z4 * z4) * p89;
         t = a + a * (z * p);
     }
     else if (a < 22.0)
