@@ -1,44 +1,130 @@
 #include "MTSClient.h"
 
-#include <cmath>
-#include <cstring>
+#include "MTSLibrary.h"
+#include "TuningSysex.h"
 
+#include <atomic>
+
+namespace
+{
+constexpr size_t scaleNameSize = 17;
+const char* const defaultScaleName = "12-TET";
+} // namespace
+
+// One processor's client. The table and the names belong to the record's own
+// tuning, used while no MTS-ESP master answers.
 struct MTSClient
 {
+    // Hz per MIDI note; written and read on the audio thread only.
     double frequencies[128];
-    char scaleName[17];
+
+    // The SysEx parser (audio thread) writes the name into the buffer not in
+    // use and then publishes it; the menu (message thread) reads the one in
+    // use. Byte 16 of each buffer is never written, so both stay terminated.
+    char scaleNames[2][scaleNameSize] = {};
+    std::atomic<int> currentName { 0 };
 };
 
 namespace mts
 {
+namespace
+{
+void publishScaleName (MTSClient& client, const char* name)
+{
+    const int next = 1 - client.currentName.load (std::memory_order_relaxed);
+    char* target = client.scaleNames[next];
+    size_t length = 0;
+    for (; length < scaleNameSize - 1 && name[length] != '\0'; ++length)
+        target[length] = name[length];
+    for (; length < scaleNameSize - 1; ++length)
+        target[length] = '\0';
+    client.currentName.store (next, std::memory_order_release);
+}
+
+bool masterConnected (const Library& lib)
+{
+    return lib.hasMaster != nullptr && lib.hasMaster();
+}
+
+// The master's table for a channel number 1..16 (0: none), or null.
+const double* masterTable (const Library& lib, int channel)
+{
+    const bool channelTuned = channel >= 1 && channel <= 16 && lib.useMultiChannelTuning != nullptr &&
+                              lib.multiChannelTuningTable != nullptr &&
+                              lib.useMultiChannelTuning ((char) (channel - 1));
+    if (channelTuned)
+        return lib.multiChannelTuningTable ((char) (channel - 1));
+    if (lib.tuningTable != nullptr)
+        return lib.tuningTable();
+    return nullptr;
+}
+} // namespace
+
 MTSClient* registerClient()
 {
     auto* client = new MTSClient();
-    for (int n = 0; n < 128; ++n)
-        client->frequencies[n] = 440.0 * std::exp2 ((n - 69) / 12.0);
-    std::strcpy (client->scaleName, "12-TET");
+    for (int note = 0; note < 128; ++note)
+        client->frequencies[note] = equalTemperedFrequency (note);
+    publishScaleName (*client, defaultScaleName);
+
+    const Library& lib = library();
+    if (lib.registerClient != nullptr)
+        lib.registerClient();
     return client;
 }
 
 void deregisterClient (MTSClient* client)
 {
+    if (client == nullptr)
+        return;
+    const Library& lib = library();
+    if (lib.deregisterClient != nullptr)
+        lib.deregisterClient();
     delete client;
 }
 
-bool hasMaster (const MTSClient*)
+bool hasMaster (const MTSClient* client)
 {
-    return false;
+    return client != nullptr && masterConnected (library());
 }
 
-double noteFrequency (const MTSClient* client, int note, int)
+double noteFrequency (const MTSClient* client, int note, int channel)
 {
-    return client->frequencies[note & 127];
+    note &= 127;
+    if (client == nullptr)
+        return equalTemperedFrequency (note);
+
+    const Library& lib = library();
+    if (masterConnected (lib))
+        if (const double* table = masterTable (lib, channel))
+            return table[note];
+    return client->frequencies[note];
 }
 
 const char* scaleName (const MTSClient* client)
 {
-    return client->scaleName;
+    if (client == nullptr)
+        return defaultScaleName;
+
+    const Library& lib = library();
+    if (masterConnected (lib) && lib.scaleName != nullptr)
+        if (const char* name = lib.scaleName())
+            return name;
+    return client->scaleNames[client->currentName.load (std::memory_order_acquire)];
 }
 
-void parseSysex (MTSClient*, const uint8_t*, size_t) {}
+void parseSysex (MTSClient* client, const uint8_t* data, size_t size)
+{
+    if (client == nullptr)
+        return;
+
+    TuningChange change;
+    if (! readTuningSysex (data, size, change))
+        return;
+    for (int note = 0; note < 128; ++note)
+        if (change.changes[note])
+            client->frequencies[note] = change.frequencies[note];
+    if (change.renames)
+        publishScaleName (*client, change.name);
+}
 } // namespace mts

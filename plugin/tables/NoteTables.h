@@ -4,7 +4,9 @@
 struct NoteTable
 {
     double values[128];
-    double operator[] (int i) const { return values[i]; }
+
+    // An index outside 0..127 reads the nearest end.
+    double operator[] (int i) const { return values[i < 0 ? 0 : (i > 127 ? 127 : i)]; }
 };
 
 // Frequency in Hz of each MIDI note on the instrument's divider DCO: the

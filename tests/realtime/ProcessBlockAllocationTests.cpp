@@ -3,22 +3,53 @@
 
 #include <gtest/gtest.h>
 
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+
 namespace
 {
-// Renders one block with the given events and counts the allocations the
-// audio thread made.
-long allocationsOfBlock (PluginProcessor& p, juce::MidiBuffer& midi, int numSamples, int channels = 2)
-{
-    juce::AudioBuffer<float> buffer (channels, numSamples);
-    buffer.clear();
-    AllocationScope scope;
-    p.processBlock (buffer, midi);
-    return scope.count();
-}
-} // namespace
-
 // Keeps the compiler from eliding the allocations under test.
 void* volatile escape = nullptr;
+
+// A host's audio callback: it owns its buffers and reuses them block after
+// block, as JUCE's AudioProcessorPlayer does.
+struct Host
+{
+    std::unique_ptr<PluginProcessor> processor;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+
+    Host (double sampleRate, int maxBlock, int channels)
+        : processor (makeProcessor (sampleRate, maxBlock))
+        , buffer (channels, maxBlock)
+    {
+        midi.ensureSize (4096);
+    }
+
+    // Renders numSamples with the given raw events and counts allocations.
+    long block (int numSamples, const std::vector<std::vector<uint8_t>>& events = {})
+    {
+        midi.clear();
+        int position = 0;
+        for (const auto& e : events)
+            midi.addEvent (e.data(), (int) e.size(), position++ % (numSamples > 0 ? numSamples : 1));
+        buffer.setSize (buffer.getNumChannels(), numSamples, false, false, true);
+        buffer.clear();
+
+        AllocationScope scope;
+        processor->processBlock (buffer, midi);
+        return scope.count();
+    }
+};
+
+std::vector<uint8_t> scaleOctaveTuning()
+{
+    std::vector<uint8_t> m = { 0xF0, 0x7F, 0x7F, 0x08, 0x08, 0x03, 0x7F, 0x7F };
+    for (int pc = 0; pc < 12; ++pc)
+        m.push_back ((uint8_t) (0x40 + pc));
+    m.push_back (0xF7);
+    return m;
+}
+} // namespace
 
 TEST (AllocationCounter, seesAllocations)
 {
@@ -32,14 +63,81 @@ TEST (AllocationCounter, seesAllocations)
     EXPECT_EQ (scope.count(), AllocationScope::countsMalloc() ? 2 : 1);
 }
 
-TEST (AudioThread, notesAndControllersDoNotAllocate)
+TEST (AudioThread, playingDoesNotAllocate)
 {
-    auto p = makeProcessor();
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
-    midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90), 17);
-    midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 64), 30);
-    midi.addEvent (juce::MidiMessage::pitchWheel (1, 12000), 40);
-    midi.addEvent (juce::MidiMessage::noteOff (1, 60), 100);
-    EXPECT_EQ (allocationsOfBlock (*p, midi, 512), 0);
+    Host host (44100.0, 512, 2);
+    host.processor->transmitSysex = 0;
+    host.processor->setParameter (24, 1.0f); // chorus on
+    host.processor->setParameter (38, 1.0f); // poly
+
+    std::vector<std::vector<uint8_t>> notes;
+    for (int n = 0; n < 20; ++n)
+        notes.push_back ({ 0x90, (uint8_t) (40 + n), 100 });
+    EXPECT_EQ (host.block (512, notes), 0);
+
+    EXPECT_EQ (host.block (512,
+                           {
+                               { 0xB0, 1, 64 },      // mod wheel
+                               { 0xE0, 0x00, 0x50 }, // pitch bend
+                               { 0xD0, 40 },         // channel pressure
+                               { 0xA0, 60, 30 },     // key pressure
+                               { 0xB0, 64, 127 },    // pedal down
+                               { 0x80, 45, 0 },      // note off under the pedal
+                               { 0xB0, 64, 0 },      // pedal up
+                               { 0xB0, 74, 100 },    // unmapped controller
+                               { 0xC0, 3 },          // program change, ignored
+                           }),
+               0);
+
+    EXPECT_EQ (host.block (512, { { 0xB0, 123, 0 } }), 0);
+    EXPECT_EQ (host.block (512, { { 0xB0, 120, 0 } }), 0);
 }
+
+TEST (AudioThread, midiLearnAndMappedControllersDoNotAllocate)
+{
+    Host host (48000.0, 256, 2);
+    host.processor->transmitSysex = 0;
+    host.processor->midiLearnEnabled = 1;
+    host.processor->setParameter (14, 0.5f);
+    EXPECT_EQ (host.block (256, { { 0xB0, 74, 10 }, { 0xB0, 71, 20 } }), 0);
+    host.processor->midiLearnEnabled = 0;
+    EXPECT_EQ (host.block (256, { { 0xB0, 71, 90 } }), 0);
+    EXPECT_EQ (host.processor->engine->params[14], 90.0f / 127.0f);
+}
+
+TEST (AudioThread, receivedSysexDoesNotAllocate)
+{
+    Host host (44100.0, 256, 2);
+    host.processor->transmitSysex = 0;
+    host.processor->useMTS = 1;
+    EXPECT_EQ (host.block (256,
+                           {
+                               scaleOctaveTuning(),
+                               { 0xF0, 0x41, 0x36, 0x00, 0x23, 0x20, 0x01, 0x10, 0x40, 0xF7 },
+                               { 0xF0, 0x7E, 0x00, 0x09, 0x01, 0xF7 },
+                               { 0x90, 69, 100 },
+                           }),
+               0);
+}
+
+TEST (AudioThread, everyBlockShapeAndRateIsAllocationFree)
+{
+    struct Case
+    {
+        double rate;
+        int samples;
+        int channels;
+    };
+    for (auto c : { Case { 22050.0, 64, 2 }, Case { 44100.0, 0, 2 }, Case { 44100.0, 1, 2 }, Case { 48000.0, 65536, 2 },
+                    Case { 96000.0, 4096, 1 }, Case { 192000.0, 512, 2 }, Case { 44100.0, 512, 0 } })
+    {
+        SCOPED_TRACE (juce::String (c.rate) + " Hz, " + juce::String (c.samples) + " x " + juce::String (c.channels));
+        Host host (c.rate, c.samples > 0 ? c.samples : 1, c.channels);
+        host.processor->transmitSysex = 0;
+        host.processor->setParameter (24, 1.0f);
+        EXPECT_EQ (host.block (c.samples, { { 0x90, 60, 100 }, { 0x90, 67, 100 } }), 0);
+        EXPECT_EQ (host.block (c.samples, { { 0x80, 60, 0 } }), 0);
+    }
+}
+
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE

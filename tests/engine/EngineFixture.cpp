@@ -1,0 +1,8 @@
+#include "EngineFixture.h"
+
+#include "tables/NoteTables.h"
+
+double EngineFixture::junodcofreqFor (int note)
+{
+    return junodcofreq[note];
+}
