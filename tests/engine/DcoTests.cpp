@@ -231,3 +231,124 @@ TEST_F (DcoTest, envelopeAmountByType)
         EXPECT_DOUBLE_EQ (dco::envelopeAmount (voice, s), c.amount) << c.type;
     }
 }
+
+namespace
+{
+// One cycle of a waveform at 100 Hz (441 samples at 44.1 kHz), read through
+// the stage functions at evenly spaced phases.
+struct Waveforms : DcoTest
+{
+    static constexpr int cycle = 441;
+
+    Waveforms()
+    {
+        set (0, 1.0f / 3.0f);
+        set (9, 1.0f); // sub level 1
+        voice.phaseInc = 100.0 / 44100.0;
+        voice.phaseInc2 = 2.0 * voice.phaseInc;
+        const double incs[] = { 1.0, 2.0, 0.0, 0.0, 0.5, 0.25 };
+        for (int k : { 0, 1, 4, 5 })
+        {
+            voice.oscPhases[k].inc = voice.phaseInc * incs[k];
+            voice.oscPhases[k].period = 1.0 / voice.oscPhases[k].inc;
+        }
+    }
+
+    // Samples of one cycle of oscillator A of the chosen stage.
+    template <typename Stage> std::vector<float> cycleOf (Stage stage)
+    {
+        const VoiceSettings s = setUpSegment (voice);
+        const dco::Tables tables { voice, junosaw1Map() };
+        std::vector<float> out;
+        for (int i = 0; i < cycle; ++i)
+        {
+            const double a = (double) i / cycle;
+            voice.oscPhases[0].phase = a;
+            voice.oscPhases[1].phase = 2.0 * a - std::floor (2.0 * a);
+            voice.oscPhases[4].phase = 0.5 * a;
+            voice.oscPhases[5].phase = 0.25 * a;
+            out.push_back (stage (s, tables));
+        }
+        return out;
+    }
+
+    static float peak (const std::vector<float>& x)
+    {
+        float p = 0.0f;
+        for (float v : x)
+            p = std::max (p, std::fabs (v));
+        return p;
+    }
+};
+} // namespace
+
+TEST_F (Waveforms, everyChoiceSoundsAndOutOfRangeChoicesAreSilent)
+{
+    struct Case
+    {
+        int parameter;
+        float value;
+        bool sounds;
+    };
+    const Case cases[] = {
+        { 7, 0.2f, true },        { 7, 0.4f, true },        { 7, 0.6f, true },   { 7, 0.8f, true },
+        { 7, 1.0f, true },        { 7, 1.2f, false },       { 7, -0.5f, false }, { 7, NAN, false },
+        { 6, 1.0f / 3.0f, true }, { 6, 2.0f / 3.0f, true }, { 6, 1.0f, true },   { 6, 4.0f / 3.0f, false },
+        { 6, 1e30f, false },      { 8, 0.0f, true },        { 8, 0.2f, true },   { 8, 0.4f, true },
+        { 8, 0.6f, true },        { 8, 0.8f, true },        { 8, 1.0f, true },   { 8, 1.2f, false },
+        { 8, -1e30f, false },
+    };
+    for (const auto& c : cases)
+    {
+        set (6, 0.0f);
+        set (7, 0.0f);
+        set (8, 7.0f); // out of range unless the case sets it
+        set (c.parameter, c.value);
+        set (11, 0.3f);
+        const auto x = cycleOf ([this] (const VoiceSettings& s, const dco::Tables& t)
+                                { return dco::saw (voice, s, t, 0.3) + dco::pulse (s, t, 0.3) + dco::sub (s, t); });
+        if (c.sounds)
+            EXPECT_GT (peak (x), 0.3f) << c.parameter << " = " << c.value;
+        else
+            EXPECT_EQ (peak (x), 0.0f) << c.parameter << " = " << c.value;
+    }
+}
+
+TEST_F (Waveforms, subLevelZeroSilencesTheSub)
+{
+    set (8, 0.8f);
+    set (9, 0.0f);
+    const auto x = cycleOf ([] (const VoiceSettings& s, const dco::Tables& t) { return dco::sub (s, t); });
+    EXPECT_EQ (peak (x), 0.0f);
+}
+
+TEST_F (Waveforms, pwmPulseIsHighForHalfACyclePlusTheWidth)
+{
+    set (6, 1.0f); // pulse 3
+    for (double pw : { 0.0, 0.5, 1.0 })
+    {
+        const auto x = cycleOf ([pw] (const VoiceSettings& s, const dco::Tables& t) { return dco::pulse (s, t, pw); });
+        // Levels 1.5 (0.5 - s) and 1.5 (-0.5 - s) with s = 0.49 pw: the middle is -1.5 s.
+        const float middle = (float) (-1.5 * 0.49 * pw);
+        int high = 0;
+        for (float v : x)
+            high += v > middle;
+        EXPECT_NEAR ((double) high / cycle, 0.5 + 0.49 * pw, 3.0 / cycle) << pw;
+    }
+}
+
+TEST_F (Waveforms, pwmSawBlocksItsOwnDcOnlyWhilePlaying)
+{
+    set (7, 0.4f); // saw 2
+    cycleOf ([this] (const VoiceSettings& s, const dco::Tables& t) { return dco::saw (voice, s, t, 0.5); });
+    EXPECT_EQ (voice.smoothers[JunoVoice::sawDcBlocker].state, 0.0);
+
+    set (7, 0.6f); // saw 3
+    double sum = 0.0;
+    for (int k = 0; k < 200; ++k)
+        for (float v :
+             cycleOf ([this] (const VoiceSettings&s, const dco::Tables&t) { return dco::saw (voice, s, t, 0.5); }))
+            sum = k == 199 ? sum + v : 0.0;
+    EXPECT_NE (voice.smoothers[JunoVoice::sawDcBlocker].state, 0.0);
+    EXPECT_LT (std::fabs (sum / cycle), 0.01);
+}
