@@ -88,9 +88,7 @@ inline void setPitch (JunoVoice& v, const VoiceSettings& s, double lfo, double e
 inline double pulseWidth (const JunoVoice& v, const VoiceSettings& s, double pwmLfo)
 {
     const double width = v.params[11];
-    const double pw = s.pwmLfoOn ? 0.5 * width + 0.5 * width * pwmLfo : width;
-    // The width offsets table phases; a non-finite value would leave the table.
-    return std::isfinite (pw) ? pw : 0.0;
+    return s.pwmLfoOn ? 0.5 * width + 0.5 * width * pwmLfo : width;
 }
 
 inline void advance (OscPhase& osc)

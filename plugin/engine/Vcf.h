@@ -16,7 +16,6 @@
 namespace vcf
 {
 // Single-precision constants, widened where they meet double arithmetic.
-constexpr float bassDampBase = 0.898f; // 0.8980000026226043
 constexpr float vcfFreqOffset = 0.14f; // VCF Freq at 0.14 puts the cutoff at its floor
 constexpr double cutoffSmoothing = 0.5;
 constexpr float minCutoff = 0.001f;

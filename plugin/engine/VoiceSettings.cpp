@@ -13,6 +13,14 @@ namespace
 // Coefficients below are tuned at this rate and scaled to the host rate.
 constexpr double tuningRate = 44100.0;
 
+// High-pass and bass boost constants, in single precision as the filters use
+// them: 0.10000000149011612, 0.20000000298023224 and 0.8980000019073486.
+constexpr float highPass2Base = 0.1f;
+constexpr float highPass3Base = 0.2f;
+constexpr float bassCutoffBase = 0.4f; // fourth root of the bass g0 at 44.1 kHz
+constexpr float bassDampBase = 0.898f;
+constexpr double inputDcBase = 0.0005;
+
 // Envelope and LFO delay times as a setting 1..127 of the time table.
 int timeSetting (float scaled)
 {
@@ -48,8 +56,8 @@ void decodeEnvelopeAndLfos (JunoVoice& v, VoiceSettings& s)
     const float* p = v.params;
     const double sr = v.sampleRate;
 
-    // Key follow: ENV Keyb at full speeds the envelope up 1.5 x 15 / 14 octaves
-    // per octave above middle C.
+    // Key follow: ENV Keyb at full makes the envelope 2^(1.5 x 12 / 14), about
+    // 2.4 times, faster per octave above middle C.
     const double keyFollow = std::exp2 ((p[35] / 14.0) * 1.5 * (v.currentNote - 60.0));
 
     const int t1 = timeSetting ((float) (p[28] * 0.99 + 0.01) * 127.0f);
@@ -79,16 +87,16 @@ void decodeFilters (JunoVoice& v, VoiceSettings& s)
     v.filters[0].sampleRate = v.sampleRate;
     v.filters[0].rateRatio = ratio;
 
-    s.highPassCoeff2 = 0.1f * ratio;
-    s.highPassCoeff3 = 0.2f * ratio;
-    s.inputDcCoeff = 0.0005 * ratio;
+    s.highPassCoeff2 = highPass2Base * ratio;
+    s.highPassCoeff3 = highPass3Base * ratio;
+    s.inputDcCoeff = inputDcBase * ratio;
 
     // Bass boost: a fixed low cutoff (0.0256 at 44.1 kHz), strongly damped.
-    const float bassBase = (float) std::clamp (0.4 * ratio, 0.001, 1.0);
+    const float bassBase = (float) std::clamp (bassCutoffBase * ratio, 0.001, 1.0);
     const float bassBase4 = bassBase * bassBase * bassBase * bassBase;
     s.bassCutoff = (float) (v.filters[2].rateRatio * bassBase4);
     s.bassGain = std::clamp (1.4 * s.bassCutoff, 0.001, 1.2);
-    s.bassDamp = 0.898f / s.bassGain;
+    s.bassDamp = bassDampBase / s.bassGain;
 
     s.resonance = std::pow (p[15], 0.3f) * 0.99f + 0.01f;
     // VCF Keyb at full: x2^(12 x 0.022), about 1.2008, per octave above middle C.
