@@ -2,11 +2,13 @@
 
 #include "DataFolder.h"
 #include "mts/MTSClient.h"
+#include "state/ConfigIni.h"
 #include "tables/ParameterTable.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -57,10 +59,24 @@ PluginProcessor::PluginProcessor()
     retriggerDCO = 0;
     useMTS = 0;
 
+    ConfigIniSettings config { lockToPresetLengths, emulationEngine, programmingMode };
+    readConfigIni (dataDir, config);
+    lockToPresetLengths = config.lockToPresetLengths;
+    emulationEngine = config.emulationEngine;
+    programmingMode = config.programmingMode;
+
     tuningMode = 0;
     tuningTable[0] = 8.175798915636872;
     for (int n = 0; n < 127; ++n)
         tuningTable[n + 1] = tuningTable[n] * 1.059463094359;
+
+    // The start-up patch is installed data: it lives in the data folder, not
+    // wherever the process happens to be started from.
+    if (engine != nullptr)
+    {
+        std::printf ("Halvorn1x::LoadPatch\n");
+        engine->LoadPatch ((std::string (dataDir) + "Patches/Hint.repatch").c_str());
+    }
 }
 
 PluginProcessor::~PluginProcessor()

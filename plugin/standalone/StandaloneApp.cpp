@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 
 namespace
 {
@@ -47,7 +48,15 @@ juce::PropertiesFile::Options settingsOptions (const juce::String& applicationNa
 class StandaloneApp : public juce::JUCEApplication, private juce::Timer
 {
 public:
-    StandaloneApp() { properties.setStorageParameters (settingsOptions (getApplicationName())); }
+    StandaloneApp()
+    {
+        // Installed first: a request that arrives while the app is still
+        // starting is honoured at the first timer tick.
+        installTerminationHandlers();
+        // The processor's diagnostic lines reach a pipe or log file as they happen.
+        std::setvbuf (stdout, nullptr, _IOLBF, 0);
+        properties.setStorageParameters (settingsOptions (getApplicationName()));
+    }
 
     const juce::String getApplicationName() override { return JucePlugin_Name; }
     const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
@@ -58,11 +67,13 @@ public:
     {
         const auto background =
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
-        window = std::make_unique<juce::StandaloneFilterWindow> (getApplicationName(), background,
-                                                                 properties.getUserSettings(), false);
+        // The processor's buses start disabled; asking for a stereo output here
+        // makes the shell open the device with two output channels and enable them.
+        juce::Array<juce::StandalonePluginHolder::PluginInOuts> channels;
+        channels.add ({ 0, 2 });
+        window = std::make_unique<juce::StandaloneFilterWindow> (
+            getApplicationName(), background, properties.getUserSettings(), false, juce::String(), nullptr, channels);
         window->setVisible (true);
-
-        installTerminationHandlers();
         startTimer (100);
     }
 

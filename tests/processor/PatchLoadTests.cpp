@@ -1,0 +1,127 @@
+// PluginProcessor::loadPatch: the engine's reader plus the settings ints, the
+// host notifications and the kept master volume.
+
+#include "PatchTestSupport.h"
+#include "state/PatchFile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+struct ParameterLog : juce::AudioProcessorListener
+{
+    std::vector<std::pair<int, float>> changes;
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        changes.emplace_back (index, value);
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+};
+
+std::string patchWith (const std::vector<std::pair<std::string, std::string>>& rows)
+{
+    std::string text = fixtureText ("init.repatch");
+    for (const auto& [key, value] : rows)
+        text = withValue (text, key, value);
+    return text;
+}
+} // namespace
+
+TEST (PatchLoad, settingsFollowTheLoadedSwitches)
+{
+    struct Case
+    {
+        const char* key;
+        int32_t PluginProcessor::*field;
+    };
+    const Case cases[] = {
+        { "aftertouchenabled", &PluginProcessor::aftertouchEnabled },
+        { "retrigdco", &PluginProcessor::retriggerDCO },
+        { "retriglfo", &PluginProcessor::retriggerLFO },
+        { "filtermode", &PluginProcessor::filterType },
+    };
+    for (const auto& c : cases)
+    {
+        for (const int value : { 1, 0 })
+        {
+            ScratchProcessor s;
+            s.processor.get()->*c.field = 1 - value;
+            const auto path = s.data.write ("p.repatch", patchWith ({ { c.key, std::to_string (value) } }));
+
+            s.processor->loadPatch (path.c_str());
+
+            EXPECT_EQ (s.processor.get()->*c.field, value) << c.key;
+        }
+    }
+}
+
+TEST (PatchLoad, keepsMasterVolumeAndNotifiesEveryParameter)
+{
+    ScratchProcessor s;
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    s.processor->setParameter (43, 0.3f);
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+    const auto path = s.data.write ("p.repatch", patchWith ({ { "vcfreso", "64" }, { "mastervolume", "127" } }));
+    ParameterLog log;
+    s.processor->addListener (&log);
+
+    s.processor->loadPatch (path.c_str());
+    s.processor->removeListener (&log);
+
+    EXPECT_EQ (s.engine.params[43], 0.3f);
+    for (int v = 0; v < AlphaJuno::usedVoices; ++v)
+        EXPECT_EQ (s.engine.voices[v]->params[43], 0.3f) << v;
+    EXPECT_EQ ((int) (s.engine.params[15] * 127.0f), 64);
+    EXPECT_EQ (s.processor->touchedParameter, 43);
+
+    ASSERT_EQ (log.changes.size(), 61u);
+    for (int i = 0; i < numParameters; ++i)
+        EXPECT_EQ (log.changes[(size_t) i].first, i);
+    EXPECT_EQ (log.changes[48].second, 0.5f); // chord count 3 of 6, as the host sees it
+    EXPECT_EQ (log.changes[60], std::make_pair (43, 0.3f));
+}
+
+TEST (PatchLoad, chordSurvivesTheHostRoundTrip)
+{
+    ScratchProcessor s;
+    const auto path = s.data.write (
+        "p.repatch", patchWith ({ { "chordcount", "24" }, { "chordnote1", "508" }, { "chordnote3", "16129" } }));
+
+    s.processor->loadPatch (path.c_str());
+
+    EXPECT_EQ (s.engine.chordCount, 4);
+    const int expected[6] = { 0, 4, 7, 127, 0, 0 };
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ (s.engine.chordNotes[k], expected[k]) << k;
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    EXPECT_FLOAT_EQ (s.processor->getParameter (48), 4.0f / 6.0f);
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+    const auto saved = s.data.path() + "saved.repatch";
+    ASSERT_TRUE (writePatchFile (s.engine, saved.c_str()));
+    EXPECT_EQ (readText (saved), readText (path));
+}
+
+// The settings are derived and the values re-sent even without a file.
+TEST (PatchLoad, missingFileStillResendsTheCurrentValues)
+{
+    ScratchProcessor s;
+    s.processor->aftertouchEnabled = 1;
+    s.engine.params[14] = 0.25f;
+    ParameterLog log;
+    s.processor->addListener (&log);
+
+    s.processor->loadPatch ((s.data.path() + "absent.repatch").c_str());
+    s.processor->removeListener (&log);
+
+    EXPECT_EQ (s.processor->aftertouchEnabled, 0);
+    EXPECT_EQ (s.engine.params[14], 0.25f);
+    EXPECT_EQ (s.engine.voices[3]->params[14], 0.25f);
+    EXPECT_STREQ (s.engine.patchName, "Init Patch");
+    EXPECT_EQ (log.changes.size(), 61u);
+    EXPECT_EQ (s.processor->touchedParameter, 43);
+}

@@ -1,0 +1,180 @@
+#include "ChildProcess.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
+
+// The real standalone app, started the way a user starts it: its own HOME,
+// its own data folder, a virtual display, and on request a JACK server on
+// the dummy driver.
+namespace
+{
+constexpr int startTimeoutMs = 60000;
+constexpr int stopTimeoutMs = 30000;
+const char* const versionLine = "Version: Halvorn1x 1.5.2.2 LINUX x86 64-bit ";
+
+class Scratch
+{
+public:
+    Scratch()
+        : root (juce::File::createTempFile ("halvorn1x-app"))
+    {
+        root.createDirectory();
+        home().createDirectory();
+        data().getChildFile ("Patches").createDirectory();
+        settingsFile().getParentDirectory().createDirectory();
+    }
+
+    ~Scratch() { root.deleteRecursively(); }
+
+    juce::File home() const { return root.getChildFile ("home"); }
+    juce::File data() const { return root.getChildFile ("data"); }
+    juce::File settingsFile() const { return home().getChildFile (".config/Halvorn1x.settings"); }
+    juce::File errors() const { return root.getChildFile ("stderr.txt"); }
+    juce::File file (const char* name) const { return root.getChildFile (name); }
+
+    std::map<std::string, std::string> environment() const
+    {
+        return { { "HOME", home().getFullPathName().toStdString() },
+                 { "HALVORN1X_DATA_DIR", data().getFullPathName().toStdString() },
+                 // Leaks of the toolkit's own at exit are not this test's subject.
+                 { "ASAN_OPTIONS", "detect_leaks=0" } };
+    }
+
+private:
+    juce::File root;
+};
+
+std::unique_ptr<ChildProcess> startApp (const Scratch& scratch, std::map<std::string, std::string> environment = {})
+{
+    auto env = scratch.environment();
+    env.insert (environment.begin(), environment.end());
+    return std::make_unique<ChildProcess> (HALVORN_APP, std::vector<std::string> {}, env,
+                                           scratch.errors().getFullPathName().toStdString());
+}
+
+// The app is up once its processor is built and the start-up patch read.
+bool waitUntilRunning (ChildProcess& app)
+{
+    return app.waitForOutput ("Halvorn1x::LoadPatch\n", startTimeoutMs);
+}
+
+juce::String settingsValue (const juce::File& settings, const juce::String& name)
+{
+    auto xml = juce::parseXML (settings);
+    if (xml == nullptr)
+        return {};
+    for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
+        if (value->getStringAttribute ("name") == name)
+            return value->getStringAttribute ("val");
+    return {};
+}
+
+void writeSettings (const juce::File& settings, const juce::String& values)
+{
+    settings.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n" + values +
+                              "</PROPERTIES>\n");
+}
+} // namespace
+
+TEST (StandaloneApp, printsItsLinesAndQuitsCleanlyOnSigterm)
+{
+    Scratch scratch;
+    auto app = startApp (scratch);
+    ASSERT_TRUE (app->started());
+    ASSERT_TRUE (waitUntilRunning (*app)) << app->output();
+    EXPECT_EQ (app->stop (SIGTERM, stopTimeoutMs), 0) << scratch.errors().loadFileAsString();
+
+    std::string expected = "\nJuceDemoPluginAudioProcessor\n";
+    for (int i = 0; i < 512; ++i)
+        expected += "JUNOVCF " + std::to_string (i) + "\n";
+    expected += "Halvorn1x::LoadPatch\n";
+    const std::string& output = app->output();
+    EXPECT_EQ (output.substr (0, expected.size()), expected);
+    EXPECT_EQ (output.substr (output.size() - std::string (versionLine).size()), versionLine);
+
+    // Quitting saved the processor's state for the next start.
+    EXPECT_TRUE (scratch.settingsFile().existsAsFile());
+    juce::MemoryBlock state;
+    EXPECT_TRUE (state.fromBase64Encoding (settingsValue (scratch.settingsFile(), "filterState")));
+    EXPECT_GT (state.getSize(), 8u);
+}
+
+TEST (StandaloneApp, survivesCorruptSettings)
+{
+    const juce::String corruptSettings[] = {
+        "\x01\x02 not xml at all \xff\xfe",
+        "<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"filterState\" val=\"%%%not base64%%%\"/>\n",
+        "<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"filterState\" "
+        "val=\"12.QUJDREVGR0g\"/>\n</PROPERTIES>\n",
+        "<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"audioSetup\">\n    <DEVICESETUP deviceType=\"Nothing\" "
+        "audioDeviceRate=\"-5\" audioDeviceBufferSize=\"999999999\"/>\n  </VALUE>\n</PROPERTIES>\n",
+    };
+    for (const auto& settings : corruptSettings)
+    {
+        SCOPED_TRACE (settings.substring (0, 60));
+        Scratch scratch;
+        scratch.settingsFile().replaceWithText (settings);
+        auto app = startApp (scratch);
+        ASSERT_TRUE (waitUntilRunning (*app)) << app->output();
+        EXPECT_EQ (app->stop (SIGTERM, stopTimeoutMs), 0) << scratch.errors().loadFileAsString();
+        EXPECT_NE (app->output().find (versionLine), std::string::npos);
+    }
+}
+
+TEST (StandaloneApp, playsThroughAJackServer)
+{
+    Scratch scratch;
+    const std::string server = "halvorn1x-test-" + std::to_string (getpid());
+    const std::map<std::string, std::string> jackEnvironment = { { "JACK_DEFAULT_SERVER", server },
+                                                                 { "JACK_NO_AUDIO_RESERVATION", "1" } };
+
+    ChildProcess jack ("jackd", { "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "512" }, jackEnvironment,
+                       scratch.file ("jackd.txt").getFullPathName().toStdString());
+    ASSERT_TRUE (jack.started());
+    ChildProcess waitForJack ("jack_wait", { "-w", "-t", "20" }, jackEnvironment);
+    ASSERT_EQ (waitForJack.wait (30000), 0) << scratch.file ("jackd.txt").loadFileAsString();
+
+    writeSettings (scratch.settingsFile(),
+                   "  <VALUE name=\"audioSetup\">\n"
+                   "    <DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"system\"\n"
+                   "                 audioInputDeviceName=\"system\" audioDeviceRate=\"48000.0\"\n"
+                   "                 audioDeviceBufferSize=\"512\"/>\n"
+                   "  </VALUE>\n");
+
+    auto app = startApp (scratch, jackEnvironment);
+    ASSERT_TRUE (waitUntilRunning (*app)) << app->output();
+
+    // The app's output ports appear once its audio device runs; record them.
+    const auto recording = scratch.file ("recording.wav");
+    ChildProcess lsp ("sh",
+                      { "-c", "for i in $(seq 100); do jack_lsp | grep -q 'Halvorn1x:out_2' && exit 0; "
+                              "sleep 0.2; done; exit 1" },
+                      jackEnvironment);
+    ASSERT_EQ (lsp.wait (30000), 0);
+    ChildProcess rec ("jack_rec",
+                      { "-f", recording.getFullPathName().toStdString(), "-d", "1", "-b", "32", "Halvorn1x:out_1",
+                        "Halvorn1x:out_2" },
+                      jackEnvironment, scratch.file ("jack_rec.txt").getFullPathName().toStdString());
+    EXPECT_EQ (rec.wait (30000), 0) << scratch.file ("jack_rec.txt").loadFileAsString();
+
+    EXPECT_EQ (app->stop (SIGTERM, stopTimeoutMs), 0) << scratch.errors().loadFileAsString();
+    EXPECT_NE (app->output().find (versionLine), std::string::npos);
+    jack.stop (SIGTERM, 10000);
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (recording));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->numChannels, 2u);
+    EXPECT_GT (reader->lengthInSamples, 0);
+    juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&audio, 0, (int) reader->lengthInSamples, 0, true, true);
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (audio.getSample (ch, i))) << ch << " " << i;
+}

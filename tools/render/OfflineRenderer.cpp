@@ -1,0 +1,183 @@
+#include "OfflineRenderer.h"
+
+#include "MidiInput.h"
+#include "OutputFiles.h"
+#include "PluginProcessor.h"
+#include "SoundInputs.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+namespace render
+{
+namespace
+{
+constexpr size_t maxMidiFileBytes = 200 * 1024 * 1024;
+
+juce::String quoted (const juce::File& file)
+{
+    return "'" + file.getFullPathName() + "'";
+}
+
+// An output must not overwrite one of the inputs or the other output.
+juce::String clashProblem (const RenderOptions& o)
+{
+    const juce::File inputs[] = { o.midiInput, o.stateFile, o.patchFile, o.sysexFile };
+    const juce::File outputs[] = { o.wavOutput, o.midiOutput };
+    for (const auto& out : outputs)
+    {
+        if (out == juce::File())
+            continue;
+        for (const auto& in : inputs)
+            if (in != juce::File() && in == out)
+                return "the output " + quoted (out) + " is also an input";
+    }
+    if (o.wavOutput == o.midiOutput)
+        return "the WAV and the MIDI output are the same file";
+    return {};
+}
+
+std::unique_ptr<PluginProcessor> makeProcessor (const RenderOptions& options, juce::String& error)
+{
+    if (options.dataDir.isNotEmpty())
+        setenv ("HALVORN1X_DATA_DIR", options.dataDir.toRawUTF8(), 1);
+
+    auto processor = std::make_unique<PluginProcessor>();
+
+    // Stereo out, no audio in: the voices start from a cleared buffer.
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::disabled());
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    if (! processor->setBusesLayout (layout))
+    {
+        error = "the processor refuses a stereo output without input";
+        return nullptr;
+    }
+    processor->setNonRealtime (true);
+    processor->setRateAndBufferSizeDetails (options.sampleRate, options.blockSize);
+    processor->prepareToPlay (options.sampleRate, options.blockSize);
+    return processor;
+}
+
+// Runs the processor over numSamples samples, writing each block to wav and
+// collecting the MIDI it sends. False when the WAV cannot be written.
+bool renderBlocks (PluginProcessor& processor, const MidiInput& input, juce::int64 numSamples, int blockSize,
+                   WavWriter& wav, std::vector<EmittedEvent>& emitted)
+{
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    BlockEvents events (input.events);
+
+    for (juce::int64 start = 0; start < numSamples; start += blockSize)
+    {
+        const int length = (int) std::min<juce::int64> (blockSize, numSamples - start);
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, length);
+        block.clear();
+
+        midi.clear();
+        events.fill (start, length, midi);
+        processor.processBlock (block, midi);
+
+        for (const auto m : midi)
+            emitted.push_back ({ start + m.samplePosition, std::vector<uint8_t> (m.data, m.data + m.numBytes) });
+
+        if (! wav.write (block, length))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+juce::String optionsProblem (const RenderOptions& o)
+{
+    if (! (o.sampleRate >= minSampleRate && o.sampleRate <= maxSampleRate))
+        return "the sample rate must lie between " + juce::String (minSampleRate) + " and " +
+               juce::String (maxSampleRate) + " Hz";
+    if (o.blockSize < 1 || o.blockSize > maxBlockSize)
+        return "the block size must lie between 1 and " + juce::String (maxBlockSize) + " samples";
+    if (! (o.tailSeconds >= 0.0 && o.tailSeconds <= maxRenderSeconds))
+        return "the tail must lie between 0 and " + juce::String (maxRenderSeconds) + " seconds";
+    if (o.filterType && *o.filterType != 0 && *o.filterType != 1)
+        return "the filter type must be 0 or 1";
+    if (o.midiInput == juce::File())
+        return "no MIDI file to render";
+    if (o.wavOutput == juce::File())
+        return "no WAV file to write";
+    if (! o.wavOutput.hasFileExtension ("wav"))
+        return "the WAV output " + quoted (o.wavOutput) + " must end in .wav";
+    if (auto problem = outputPathProblem (o.wavOutput, "WAV output"); problem.isNotEmpty())
+        return problem;
+    if (o.midiOutput != juce::File())
+    {
+        if (midiFileKindFor (o.midiOutput) == MidiFileKind::unknown)
+            return "the MIDI output " + quoted (o.midiOutput) + " must end in .mid, .midi or .syx";
+        if (auto problem = outputPathProblem (o.midiOutput, "MIDI output"); problem.isNotEmpty())
+            return problem;
+    }
+    return clashProblem (o);
+}
+
+RenderResult renderOffline (const RenderOptions& options)
+{
+    RenderResult result;
+    auto failed = [&result] (const juce::String& error)
+    {
+        result.error = error;
+        result.emitted.clear();
+        return result;
+    };
+
+    if (auto problem = optionsProblem (options); problem.isNotEmpty())
+        return failed (problem);
+
+    juce::MemoryBlock midiBytes;
+    if (auto error = readWholeFile (options.midiInput, "MIDI file", maxMidiFileBytes, midiBytes); error.isNotEmpty())
+        return failed (error);
+    MidiInput input;
+    if (auto problem = readMidiInput (midiBytes.getData(), midiBytes.getSize(), options.sampleRate, input);
+        problem.isNotEmpty())
+        return failed (quoted (options.midiInput) + ": " + problem);
+
+    const juce::int64 numSamples = input.endSample + std::llround (options.tailSeconds * options.sampleRate);
+    if ((double) numSamples > maxRenderSeconds * options.sampleRate)
+        return failed ("the MIDI file and the tail last longer than " + juce::String (maxRenderSeconds) + " seconds");
+
+    juce::String error;
+    auto processor = makeProcessor (options, error);
+    if (processor == nullptr)
+        return failed (error);
+    if (error = applySoundInputs (*processor, options); error.isNotEmpty())
+        return failed (error);
+
+    WavWriter wav (options.wavOutput);
+    if (error = wav.open (options.sampleRate, options.format); error.isNotEmpty())
+        return failed (error);
+    if (! renderBlocks (*processor, input, numSamples, options.blockSize, wav, result.emitted))
+        return failed ("cannot write " + quoted (options.wavOutput) + " (is the disk full?)");
+    processor->releaseResources();
+    if (error = wav.finish (numSamples); error.isNotEmpty())
+        return failed (error);
+
+    std::optional<PendingFile> midiFile;
+    if (options.midiOutput != juce::File())
+    {
+        const auto content = midiFileKindFor (options.midiOutput) == MidiFileKind::rawSysex
+                                 ? makeRawSysex (result.emitted)
+                                 : makeStandardMidiFile (result.emitted, numSamples, options.sampleRate);
+        midiFile.emplace (options.midiOutput);
+        if (error = midiFile->write (content); error.isNotEmpty())
+            return failed (error);
+    }
+
+    // Both outputs are complete: only now do they replace existing files.
+    if (error = wav.commit(); error.isNotEmpty())
+        return failed (error);
+    if (midiFile)
+        if (error = midiFile->commit(); error.isNotEmpty())
+            return failed (error);
+    result.numSamples = numSamples;
+    return result;
+}
+} // namespace render

@@ -1,0 +1,88 @@
+#include "CommandLine.h"
+#include "OfflineRenderer.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+// The processor prints diagnostic lines to standard output; while it lives,
+// they go to standard error (or /dev/null) so that standard output carries
+// only the tool's own data.
+class StdoutDiverted
+{
+public:
+    explicit StdoutDiverted (bool discard)
+    {
+        std::fflush (stdout);
+        saved = dup (STDOUT_FILENO);
+        const int target = discard ? open ("/dev/null", O_WRONLY) : STDERR_FILENO;
+        if (saved >= 0 && target >= 0)
+            dup2 (target, STDOUT_FILENO);
+        if (discard && target >= 0)
+            close (target);
+    }
+
+    ~StdoutDiverted()
+    {
+        std::fflush (stdout);
+        if (saved >= 0)
+        {
+            dup2 (saved, STDOUT_FILENO);
+            close (saved);
+        }
+    }
+
+    StdoutDiverted (const StdoutDiverted&) = delete;
+    StdoutDiverted& operator= (const StdoutDiverted&) = delete;
+
+private:
+    int saved = -1;
+};
+
+constexpr int exitFailed = 1;
+constexpr int exitUsage = 2;
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    juce::StringArray arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.add (juce::String::fromUTF8 (argv[i]));
+
+    const auto commandLine = render::parseCommandLine (arguments);
+    if (commandLine.showHelp)
+    {
+        std::fputs (render::helpText().toRawUTF8(), stdout);
+        return 0;
+    }
+    if (commandLine.error.isNotEmpty())
+    {
+        std::fprintf (stderr, "halvorn-render: %s\nTry 'halvorn-render --help'.\n", commandLine.error.toRawUTF8());
+        return exitUsage;
+    }
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+
+    render::RenderResult result;
+    {
+        const StdoutDiverted diverted (commandLine.quiet);
+        result = render::renderOffline (commandLine.options);
+        std::fflush (stdout);
+    }
+    // The processor's last line ends without a line feed.
+    if (! commandLine.quiet)
+        std::fputc ('\n', stderr);
+
+    if (! result.succeeded())
+    {
+        std::fprintf (stderr, "halvorn-render: %s\n", result.error.toRawUTF8());
+        return exitFailed;
+    }
+    if (commandLine.dumpMidi)
+        std::fputs (render::makeHexDump (result.emitted, commandLine.options.sampleRate).toRawUTF8(), stdout);
+    return 0;
+}

@@ -1,0 +1,245 @@
+#include "RenderTestSupport.h"
+
+namespace render
+{
+namespace
+{
+using test::bytesOf;
+using test::writeBytes;
+
+class OfflineRender : public test::ScratchFolder
+{
+protected:
+    void SetUp() override
+    {
+        ScratchFolder::SetUp();
+        midi = file ("song.mid");
+        test::writeMidiFile (midi, { test::oneNote() });
+    }
+
+    juce::File midi;
+};
+
+struct FormatCase
+{
+    double rate;
+    int block;
+    SampleFormat format;
+    double tail;
+};
+
+TEST_F (OfflineRender, wavLastsTheEventsPlusTheTailInTheChosenFormat)
+{
+    const FormatCase cases[] = {
+        { 44100.0, 512, SampleFormat::float32, 2.0 },  { 48000.0, 480, SampleFormat::int24, 0.5 },
+        { 96000.0, 1000, SampleFormat::float32, 0.0 }, { 22050.0, 1, SampleFormat::int24, 0.01 },
+        { 8000.0, 65536, SampleFormat::float32, 1.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.rate) + " Hz, block " + juce::String (c.block));
+        auto o = optionsFor (midi, file ("out.wav"));
+        o.sampleRate = c.rate;
+        o.blockSize = c.block;
+        o.format = c.format;
+        o.tailSeconds = c.tail;
+
+        const auto result = renderOffline (o);
+        ASSERT_TRUE (result.succeeded()) << result.error;
+
+        // The last event, the note-off, lies at 0.5 s.
+        const juce::int64 expected = std::llround (0.5 * c.rate) + std::llround (c.tail * c.rate);
+        EXPECT_EQ (result.numSamples, expected);
+        const auto wav = test::readWav (o.wavOutput);
+        ASSERT_TRUE (wav.readable);
+        EXPECT_EQ (wav.frames, expected);
+        EXPECT_EQ (wav.channels, 2u);
+        EXPECT_EQ (wav.sampleRate, c.rate);
+        EXPECT_EQ (wav.bits, c.format == SampleFormat::int24 ? 24u : 32u);
+        EXPECT_EQ (wav.floatingPoint, c.format == SampleFormat::float32);
+    }
+}
+
+TEST_F (OfflineRender, anEmptyMidiFileGivesTheTailAlone)
+{
+    test::writeMidiFile (midi, { juce::MidiMessageSequence() });
+    auto o = optionsFor (midi, file ("out.wav"));
+    o.tailSeconds = 0.25;
+    ASSERT_TRUE (renderOffline (o).succeeded());
+    EXPECT_EQ (test::readWav (o.wavOutput).frames, 11025);
+
+    o.tailSeconds = 0.0;
+    ASSERT_TRUE (renderOffline (o).succeeded());
+    const auto wav = test::readWav (o.wavOutput);
+    EXPECT_TRUE (wav.readable);
+    EXPECT_EQ (wav.frames, 0);
+}
+
+TEST_F (OfflineRender, withTransmitOffTheMidiOutputsHoldNoMessage)
+{
+    for (const char* name : { "sent.syx", "sent.mid" })
+    {
+        SCOPED_TRACE (name);
+        auto o = optionsFor (midi, file ("out.wav"));
+        o.transmitSysex = false;
+        o.midiOutput = file (name);
+        const auto result = renderOffline (o);
+        ASSERT_TRUE (result.succeeded()) << result.error;
+        EXPECT_TRUE (result.emitted.empty());
+        ASSERT_TRUE (o.midiOutput.existsAsFile());
+
+        if (o.midiOutput.hasFileExtension ("syx"))
+        {
+            EXPECT_EQ (o.midiOutput.getSize(), 0);
+            continue;
+        }
+        juce::FileInputStream in (o.midiOutput);
+        juce::MidiFile sent;
+        ASSERT_TRUE (sent.readFrom (in, false));
+        sent.convertTimestampTicksToSeconds();
+        ASSERT_EQ (sent.getNumTracks(), 1);
+        for (const auto* h : *sent.getTrack (0))
+            EXPECT_TRUE (h->message.isMetaEvent());
+        // The track ends where the render ends: 0.5 s of notes and 2 s of tail.
+        EXPECT_DOUBLE_EQ (sent.getLastTimestamp(), 2.5);
+    }
+}
+
+TEST_F (OfflineRender, acceptsAValidStateBlock)
+{
+    juce::XmlElement root ("MYPLUGINSETTINGS");
+    root.setAttribute ("transmitSysex", 0);
+    const auto state = file ("saved.state");
+    writeBytes (state, test::stateBlock (root));
+
+    auto o = optionsFor (midi, file ("out.wav"));
+    o.stateFile = state;
+    const auto result = renderOffline (o);
+    EXPECT_TRUE (result.succeeded()) << result.error;
+    EXPECT_TRUE (o.wavOutput.existsAsFile());
+}
+
+struct ErrorCase
+{
+    const char* name;
+    std::function<void (OfflineRender&, RenderOptions&)> arrange;
+};
+
+// Each case spoils one input or option of a render that otherwise succeeds.
+std::vector<ErrorCase> errorCases()
+{
+    auto write = [] (OfflineRender& t, const char* name, const std::vector<uint8_t>& bytes)
+    {
+        writeBytes (t.folder.getChildFile (name), bytes);
+        return t.folder.getChildFile (name);
+    };
+    const std::string text = "this is no MIDI file\n";
+    const std::vector<uint8_t> notMidi (text.begin(), text.end());
+    auto wrongOperation = test::aprFile (std::vector<uint8_t> (36, 0));
+    wrongOperation[2] = 0x36;
+
+    return {
+        { "missing MIDI file",
+          [] (OfflineRender& t, RenderOptions& o) { o.midiInput = t.folder.getChildFile ("none.mid"); } },
+        { "MIDI input is a folder", [] (OfflineRender& t, RenderOptions& o) { o.midiInput = t.folder; } },
+        { "invalid MIDI file",
+          [=] (OfflineRender& t, RenderOptions& o) { o.midiInput = write (t, "bad.mid", notMidi); } },
+        { "missing patch",
+          [] (OfflineRender& t, RenderOptions& o) { o.patchFile = t.folder.getChildFile ("none.repatch"); } },
+        { "patch without values",
+          [=] (OfflineRender& t, RenderOptions& o) { o.patchFile = write (t, "bad.repatch", notMidi); } },
+        { "missing SysEx file",
+          [] (OfflineRender& t, RenderOptions& o) { o.sysexFile = t.folder.getChildFile ("none.syx"); } },
+        { "SysEx file the processor rejects",
+          [=] (OfflineRender& t, RenderOptions& o) { o.sysexFile = write (t, "ipr.syx", wrongOperation); } },
+        { "empty SysEx file", [=] (OfflineRender& t, RenderOptions& o) { o.sysexFile = write (t, "empty.syx", {}); } },
+        { "missing state file",
+          [] (OfflineRender& t, RenderOptions& o) { o.stateFile = t.folder.getChildFile ("none.state"); } },
+        { "state block with a wrong magic number",
+          [=] (OfflineRender& t, RenderOptions& o) { o.stateFile = write (t, "bad.state", notMidi); } },
+        { "state block of another plug-in", [=] (OfflineRender& t, RenderOptions& o)
+          { o.stateFile = write (t, "other.state", test::stateBlock (juce::XmlElement ("OTHER"))); } },
+        { "WAV output without .wav",
+          [] (OfflineRender& t, RenderOptions& o) { o.wavOutput = t.folder.getChildFile ("out.mid2"); } },
+        { "WAV output in a missing folder",
+          [] (OfflineRender& t, RenderOptions& o) { o.wavOutput = t.folder.getChildFile ("no/out.wav"); } },
+        { "WAV output is a folder",
+          [] (OfflineRender& t, RenderOptions& o)
+          {
+              o.wavOutput = t.folder.getChildFile ("dir.wav");
+              o.wavOutput.createDirectory();
+          } },
+        { "MIDI output with an unknown extension",
+          [] (OfflineRender& t, RenderOptions& o) { o.midiOutput = t.folder.getChildFile ("sent.txt"); } },
+        { "MIDI output names the MIDI input", [] (OfflineRender&, RenderOptions& o) { o.midiOutput = o.midiInput; } },
+        { "sample rate too low", [] (OfflineRender&, RenderOptions& o) { o.sampleRate = 4000.0; } },
+        { "block size zero", [] (OfflineRender&, RenderOptions& o) { o.blockSize = 0; } },
+        { "negative tail", [] (OfflineRender&, RenderOptions& o) { o.tailSeconds = -1.0; } },
+        { "filter type 2", [] (OfflineRender&, RenderOptions& o) { o.filterType = 2; } },
+    };
+}
+
+TEST_F (OfflineRender, failsWithAReasonAndCreatesNoFile)
+{
+    for (const auto& c : errorCases())
+    {
+        SCOPED_TRACE (c.name);
+        auto o = optionsFor (midi, file ("out.wav"));
+        o.midiOutput = file ("sent.mid");
+        c.arrange (*this, o);
+        const auto before =
+            folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no);
+
+        const auto result = renderOffline (o);
+        EXPECT_FALSE (result.succeeded());
+        EXPECT_TRUE (result.error.isNotEmpty());
+        // No output and no temporary file, hidden ones included.
+        const auto after =
+            folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no);
+        EXPECT_EQ (after, before);
+        EXPECT_FALSE (file ("out.wav").existsAsFile());
+        EXPECT_FALSE (file ("sent.mid").existsAsFile());
+    }
+}
+
+TEST_F (OfflineRender, anErrorLeavesAnExistingWavAsItWas)
+{
+    auto good = optionsFor (midi, file ("out.wav"));
+    good.tailSeconds = 0.1;
+    ASSERT_TRUE (renderOffline (good).succeeded());
+    const auto wavBefore = bytesOf (good.wavOutput);
+    const auto timeBefore = good.wavOutput.getLastModificationTime();
+    ASSERT_FALSE (wavBefore.empty());
+
+    for (const auto& c : errorCases())
+    {
+        auto o = good;
+        o.tailSeconds = 3.0;
+        c.arrange (*this, o);
+        if (o.wavOutput != good.wavOutput)
+            continue;
+        SCOPED_TRACE (c.name);
+        EXPECT_FALSE (renderOffline (o).succeeded());
+        EXPECT_EQ (bytesOf (good.wavOutput), wavBefore);
+        EXPECT_EQ (good.wavOutput.getLastModificationTime(), timeBefore);
+    }
+
+    // A render that succeeds does replace it.
+    auto longer = good;
+    longer.tailSeconds = 1.0;
+    ASSERT_TRUE (renderOffline (longer).succeeded());
+    EXPECT_EQ (test::readWav (good.wavOutput).frames, 22050 + 44100);
+}
+
+TEST_F (OfflineRender, refusesToOverwriteAnInput)
+{
+    auto o = optionsFor (midi, midi.withFileExtension ("wav"));
+    const auto patch = file ("sound.wav"); // an input that happens to end in .wav
+    writeBytes (patch, { '<', 'V', 'a', 'l', 'u', 'e' });
+    o.wavOutput = patch;
+    o.patchFile = patch;
+    EXPECT_FALSE (renderOffline (o).succeeded());
+    EXPECT_EQ (bytesOf (patch), (std::vector<uint8_t> { '<', 'V', 'a', 'l', 'u', 'e' }));
+}
+} // namespace
+} // namespace render

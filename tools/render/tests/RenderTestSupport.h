@@ -1,0 +1,147 @@
+#pragma once
+
+#include "OfflineRenderer.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace render::test
+{
+// A scratch folder per test, deleted afterwards; the processor's data folder
+// points into it so that no user file is read.
+class ScratchFolder : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                     .getNonexistentChildFile ("halvorn-render-test", "", false);
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+        folder.getChildFile ("data").createDirectory();
+    }
+
+    void TearDown() override { folder.deleteRecursively(); }
+
+    juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
+
+    RenderOptions optionsFor (const juce::File& midi, const juce::File& wav) const
+    {
+        RenderOptions o;
+        o.midiInput = midi;
+        o.wavOutput = wav;
+        o.dataDir = folder.getChildFile ("data").getFullPathName();
+        return o;
+    }
+
+    juce::File folder;
+};
+
+inline juce::MidiMessage at (juce::MidiMessage m, double ticks)
+{
+    m.setTimeStamp (ticks);
+    return m;
+}
+
+// Writes a format 1 file with one track per sequence; time stamps in ticks.
+inline void writeMidiFile (const juce::File& target, const std::vector<juce::MidiMessageSequence>& tracks,
+                           int ticksPerQuarterNote = 960)
+{
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (ticksPerQuarterNote);
+    for (const auto& t : tracks)
+        midi.addTrack (t);
+    target.deleteFile();
+    juce::FileOutputStream out (target);
+    ASSERT_TRUE (out.openedOk());
+    ASSERT_TRUE (midi.writeTo (out, 1));
+}
+
+inline juce::MemoryBlock midiFileBytes (const std::vector<juce::MidiMessageSequence>& tracks,
+                                        int ticksPerQuarterNote = 960)
+{
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (ticksPerQuarterNote);
+    for (const auto& t : tracks)
+        midi.addTrack (t);
+    juce::MemoryOutputStream out;
+    midi.writeTo (out, 1);
+    return out.getMemoryBlock();
+}
+
+// One note of middle C from beat 0 to beat 1 at the default 120 bpm, that is
+// from 0 s to 0.5 s.
+inline juce::MidiMessageSequence oneNote()
+{
+    juce::MidiMessageSequence s;
+    s.addEvent (at (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0.0));
+    s.addEvent (at (juce::MidiMessage::noteOff (1, 60), 960.0));
+    return s;
+}
+
+struct WavInfo
+{
+    bool readable = false;
+    juce::int64 frames = 0;
+    unsigned int channels = 0;
+    unsigned int bits = 0;
+    bool floatingPoint = false;
+    double sampleRate = 0.0;
+    juce::AudioBuffer<float> audio;
+};
+
+inline WavInfo readWav (const juce::File& f)
+{
+    WavInfo info;
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (f), true));
+    if (reader == nullptr)
+        return info;
+    info.readable = true;
+    info.frames = reader->lengthInSamples;
+    info.channels = reader->numChannels;
+    info.bits = reader->bitsPerSample;
+    info.floatingPoint = reader->usesFloatingPointData;
+    info.sampleRate = reader->sampleRate;
+    info.audio.setSize ((int) info.channels, (int) info.frames);
+    reader->read (&info.audio, 0, (int) info.frames, 0, true, true);
+    return info;
+}
+
+inline std::vector<uint8_t> bytesOf (const juce::File& f)
+{
+    juce::MemoryBlock block;
+    f.loadFileAsData (block);
+    const auto* d = static_cast<const uint8_t*> (block.getData());
+    return std::vector<uint8_t> (d, d + block.getSize());
+}
+
+inline void writeBytes (const juce::File& f, const std::vector<uint8_t>& bytes)
+{
+    f.deleteFile();
+    f.appendData (bytes.data(), bytes.size());
+}
+
+// An Alpha Juno all-parameters file: header, 36 tone bytes, F7.
+inline std::vector<uint8_t> aprFile (const std::vector<uint8_t>& tone)
+{
+    std::vector<uint8_t> bytes { 0xF0, 0x41, 0x35, 0x00, 0x23, 0x20, 0x01 };
+    bytes.insert (bytes.end(), tone.begin(), tone.end());
+    bytes.push_back (0xF7);
+    return bytes;
+}
+
+// A state block as the processor writes it: copyXmlToBinary around root.
+inline std::vector<uint8_t> stateBlock (const juce::XmlElement& root)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (root, block);
+    const auto* d = static_cast<const uint8_t*> (block.getData());
+    return std::vector<uint8_t> (d, d + block.getSize());
+}
+} // namespace render::test
