@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
 namespace
@@ -203,8 +205,11 @@ TEST_F (Renderer, voicesStartEachSegmentFromVoiceZerosLfoPhase)
 {
     renderBlock (*p, { { 0, noteOn (60) }, { 0, noteOn (64) } });
     engine.voices[1]->lfoPhase = 0.9;
-    renderBlock (*p, {});
-    EXPECT_EQ (engine.voices[1]->lfoPhase, engine.voices[0]->lfoPhase);
+    renderBlock (*p, {}, 256);
+    // Voice 1 starts from the phase voice 0 reached at the segment's end and
+    // runs its own copy through the segment after it.
+    const double expected = engine.voices[0]->lfoPhase + 256 * engine.voices[0]->lfoInc;
+    EXPECT_NEAR (engine.voices[1]->lfoPhase, expected - std::floor (expected), 1e-12);
 }
 
 TEST_F (Renderer, learnsTheTouchedParameterFromTheNextController)

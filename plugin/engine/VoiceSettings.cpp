@@ -1,0 +1,116 @@
+#include "VoiceSettings.h"
+
+#include "../tables/NoteTables.h"
+#include "Choice.h"
+#include "JunoVoice.h"
+#include "Truncate.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Coefficients below are tuned at this rate and scaled to the host rate.
+constexpr double tuningRate = 44100.0;
+
+// High-pass and bass boost constants, in single precision as the filters use
+// them: 0.10000000149011612, 0.20000000298023224 and 0.8980000019073486.
+constexpr float highPass2Base = 0.1f;
+constexpr float highPass3Base = 0.2f;
+constexpr float bassCutoffBase = 0.4f; // fourth root of the bass g0 at 44.1 kHz
+constexpr float bassDampBase = 0.898f;
+constexpr double inputDcBase = 0.0005;
+
+// Envelope and LFO delay times as a setting 1..127 of the time table.
+int timeSetting (float scaled)
+{
+    return std::clamp (truncToInt (scaled), 1, 127);
+}
+
+// Share of the distance covered per sample by a segment of the given setting.
+double ratePerSample (int setting, double sampleRate)
+{
+    return (float) (1.0 / (junoenvtime[setting] * sampleRate + 1.0));
+}
+
+void decodeDco (const JunoVoice& v, VoiceSettings& s)
+{
+    const float* p = v.params;
+    s.octave = 1.0 - (double) choiceOf (p[0], 3);
+    s.dcoLfoDepth = p[1];
+    s.dcoEnvDepth = (double) p[2] * p[2];
+    s.pulseWave = choiceOf (p[6], 3);
+    s.sawWave = choiceOf (p[7], 5);
+    s.subWave = choiceOf (p[8], 5);
+    s.subLevel = choiceOf (p[9], 3) / 3.0;
+    s.noiseLevel = (float) choiceOf (p[10], 3) / 3.0f;
+    s.pwmLfoOn = p[12] > 0.0f;
+    s.aftertouchOn = p[55] > 0.0f;
+
+    // Porta time in steps 0..127; 0 reaches the target within one sample.
+    s.glideCoeff = 10.0 / (v.portaTime * 0.0227 * v.sampleRate + 10.0);
+}
+
+void decodeEnvelopeAndLfos (JunoVoice& v, VoiceSettings& s)
+{
+    const float* p = v.params;
+    const double sr = v.sampleRate;
+
+    // Key follow: ENV Keyb at full makes the envelope 2^(1.5 x 12 / 14), about
+    // 2.4 times, faster per octave above middle C.
+    const double keyFollow = std::exp2 ((p[35] / 14.0) * 1.5 * (v.currentNote - 60.0));
+
+    const int t1 = timeSetting ((float) (p[28] * 0.99 + 0.01) * 127.0f);
+    const int t2 = timeSetting (p[30] * 127.0f);
+    const int t2Fall = timeSetting ((float) (p[30] * 0.8111 + 0.1889) * 127.0f);
+    const int t3 = timeSetting (p[32] * 127.0f);
+    const int t4 = timeSetting (p[34] * 127.0f);
+    const int delay = timeSetting (p[27] * 127.0f);
+
+    s.attackRate = ratePerSample (t1, sr) * keyFollow;
+    s.decayRate = ratePerSample (t2, sr) * keyFollow;
+    s.decayFallRate = ratePerSample (t2Fall, sr) * keyFollow;
+    s.sustainRate = ratePerSample (t3, sr) * keyFollow;
+    s.releaseRate = ratePerSample (t4, sr) * keyFollow;
+    s.lfoDelayRate = ratePerSample (delay, sr);
+
+    // LFO 0.0167 Hz to 60.329 Hz; PWM LFO 0.0524 Hz to 19.41 Hz.
+    v.lfoInc = (std::pow (p[26], 7.0f) * 60.31225238653492 + 0.016747613465081225) / sr;
+    v.pwmInc = (std::pow (p[12], 5.0f) * 19.3576 + 0.0524) / sr;
+}
+
+void decodeFilters (JunoVoice& v, VoiceSettings& s)
+{
+    const float* p = v.params;
+    const double ratio = tuningRate / v.sampleRate;
+
+    v.filters[0].sampleRate = v.sampleRate;
+    v.filters[0].rateRatio = ratio;
+
+    s.highPassCoeff2 = highPass2Base * ratio;
+    s.highPassCoeff3 = highPass3Base * ratio;
+    s.inputDcCoeff = inputDcBase * ratio;
+
+    // Bass boost: a fixed low cutoff (0.0256 at 44.1 kHz), strongly damped.
+    const float bassBase = (float) std::clamp (bassCutoffBase * ratio, 0.001, 1.0);
+    const float bassBase4 = bassBase * bassBase * bassBase * bassBase;
+    s.bassCutoff = (float) (v.filters[2].rateRatio * bassBase4);
+    s.bassGain = std::clamp (1.4 * s.bassCutoff, 0.001, 1.2);
+    s.bassDamp = bassDampBase / s.bassGain;
+
+    s.resonance = std::pow (p[15], 0.3f) * 0.99f + 0.01f;
+    // VCF Keyb at full: x2^(12 x 0.022), about 1.2008, per octave above middle C.
+    s.keyFollow = std::exp2 (p[19] * (v.currentNote - 60.0) * 0.022);
+    s.vcfEnvType = choiceOf (p[17], 3);
+    s.vcfLfoDepth = (double) p[18] * p[18];
+}
+} // namespace
+
+VoiceSettings setUpSegment (JunoVoice& voice)
+{
+    VoiceSettings s;
+    decodeDco (voice, s);
+    decodeEnvelopeAndLfos (voice, s);
+    decodeFilters (voice, s);
+    return s;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+struct JunoVoice;
+
+// What a voice decodes from its parameter copy once per segment. Parameters
+// not held here are read every sample.
+struct VoiceSettings
+{
+    // Pitch and oscillators.
+    double octave = 0.0;       // DCO Range: +1, 0, -1, -2
+    double dcoLfoDepth = 0.0;  // DCO LFO
+    double dcoEnvDepth = 0.0;  // DCO Env, squared
+    int sawWave = 0;           // 0..5; others silent
+    int pulseWave = 0;         // 0..3; others silent
+    int subWave = 0;           // 0..5; others silent
+    double subLevel = 0.0;     // 0, 1/3, 2/3, 1
+    float noiseLevel = 0.0f;   // 0, 1/3, 2/3, 1
+    bool pwmLfoOn = false;     // DCO PWM Rate above 0
+    bool aftertouchOn = false; // aftertouch instead of the mod wheel
+    double glideCoeff = 1.0;   // share of the distance to the target per sample
+
+    // Envelope and LFO rates, per sample.
+    double attackRate = 0.0;    // R1
+    double decayRate = 0.0;     // R2, toward a higher L2
+    double decayFallRate = 0.0; // R2fall, toward a lower L2
+    double sustainRate = 0.0;   // R3
+    double releaseRate = 0.0;   // R4
+    double lfoDelayRate = 0.0;  // Rd, fade-in of the LFO
+
+    // High-pass stage, input DC blocker and VCF.
+    double highPassCoeff2 = 0.0; // one-pole coefficients of settings 2 and 3
+    double highPassCoeff3 = 0.0;
+    float bassCutoff = 0.0f; // g0 of the bass boost filter
+    double bassGain = 0.0;   // its g
+    double bassDamp = 0.0;   // its damping
+    double inputDcCoeff = 0.0;
+    float resonance = 0.0f; // k, 0.01..1
+    double keyFollow = 1.0; // cutoff factor from VCF Keyb and the note
+    int vcfEnvType = 0;
+    double vcfLfoDepth = 0.0; // VCF LFO, squared
+};
+
+// Decodes the voice's parameters for one segment and sets the voice's own
+// per-segment fields: LFO and PWM increments and the VCF's rate.
+VoiceSettings setUpSegment (JunoVoice& voice);
