@@ -23,7 +23,7 @@ constexpr size_t vcfFreqRow = 16;
 constexpr size_t dcoRangeRow = 6;
 constexpr size_t vcaEnvTypeRow = 2;
 
-class RenderWithLoadedSoundTests : public test::ScratchFolder
+class LoadedSoundRenderTests : public test::ScratchFolder
 {
 public:
     RenderResult renderSequence (const juce::MidiMessageSequence& s, RenderOptions o)
@@ -77,7 +77,7 @@ float peak (const juce::AudioBuffer<float>& audio, int start, int end)
 
 // A note-on at 0.25 s (sample 11025, inside block 21 of 512) sounds from
 // there on and not before.
-TEST_F (RenderWithLoadedSoundTests, aNoteSoundsFromItsSamplePosition)
+TEST_F (LoadedSoundRenderTests, aNoteSoundsFromItsSamplePosition)
 {
     auto o = options();
     o.tailSeconds = 0.5;
@@ -90,7 +90,7 @@ TEST_F (RenderWithLoadedSoundTests, aNoteSoundsFromItsSamplePosition)
 
 // With a low, resonant cutoff; the command line's filter type overrides the
 // patch's.
-TEST_F (RenderWithLoadedSoundTests, theTwoFilterModelsSoundDifferent)
+TEST_F (LoadedSoundRenderTests, theTwoFilterModelsSoundDifferent)
 {
     const auto patch = file ("resonant.repatch");
     patch.replaceWithText (patchText ({ { "vcffreq", 40 }, { "vcfreso", 90 }, { "filtermode", 1 } }));
@@ -115,7 +115,7 @@ TEST_F (RenderWithLoadedSoundTests, theTwoFilterModelsSoundDifferent)
 
 // The processor's tone image starts at zero, so the first block sends the
 // whole tone; notes change no tone parameter, so nothing follows.
-TEST_F (RenderWithLoadedSoundTests, transmitSendsTheInitToneOnceAtTheStart)
+TEST_F (LoadedSoundRenderTests, transmitSendsTheInitToneOnceAtTheStart)
 {
     auto o = options();
     o.midiOutput = file ("sent.syx");
@@ -130,7 +130,7 @@ TEST_F (RenderWithLoadedSoundTests, transmitSendsTheInitToneOnceAtTheStart)
     EXPECT_EQ (test::bytesOf (o.midiOutput), result.emitted[0].bytes);
 }
 
-TEST_F (RenderWithLoadedSoundTests, anImportedSysexFileIsSentBackUnchanged)
+TEST_F (LoadedSoundRenderTests, anImportedSysexFileIsSentBackUnchanged)
 {
     const auto divisors = toneDivisors();
     std::vector<uint8_t> tone;
@@ -150,7 +150,7 @@ TEST_F (RenderWithLoadedSoundTests, anImportedSysexFileIsSentBackUnchanged)
     EXPECT_EQ (test::bytesOf (o.midiOutput), test::aprFile (tone));
 }
 
-TEST_F (RenderWithLoadedSoundTests, aLoadedPatchIsSentAsItsTone)
+TEST_F (LoadedSoundRenderTests, aLoadedPatchIsSentAsItsTone)
 {
     const auto patchFile = file ("sound.repatch");
     patchFile.replaceWithText (patchText ({ { "vcffreq", 64 }, { "dcorange", 2 } }));
@@ -164,13 +164,13 @@ TEST_F (RenderWithLoadedSoundTests, aLoadedPatchIsSentAsItsTone)
     ASSERT_EQ (result.emitted.size(), 1u);
     expectApr (result.emitted[0]);
     const auto tone = toneOf (result.emitted[0]);
-    EXPECT_EQ (tone[vcfFreqRow], 65); // 64 loads as 65/127
+    EXPECT_EQ (tone[vcfFreqRow], 64); // a file value comes back as the same tone byte
     EXPECT_EQ (tone[dcoRangeRow], 2);
 }
 
 // A received single-parameter message is sent back at the end of the block
-// that holds it: 0.5 s is sample 22050, in the block starting at 21504.
-TEST_F (RenderWithLoadedSoundTests, aReceivedParameterIsEchoedAtTheEndOfItsBlock)
+// that holds it: 0.5 s is sample 22050, in the block starting at 22016.
+TEST_F (LoadedSoundRenderTests, aReceivedParameterIsEchoedAtTheEndOfItsBlock)
 {
     const uint8_t ipr[] = { 0xF0, 0x41, 0x36, 0x00, 0x23, 0x20, 0x01, 0x10, 0x40, 0xF7 };
     juce::MidiMessageSequence s;
@@ -189,12 +189,12 @@ TEST_F (RenderWithLoadedSoundTests, aReceivedParameterIsEchoedAtTheEndOfItsBlock
         expectApr (result.emitted[0]);
         if (! receive)
             continue;
-        EXPECT_EQ (result.emitted[1].sample, 21504);
+        EXPECT_EQ (result.emitted[1].sample, 22016);
         EXPECT_EQ (result.emitted[1].bytes, std::vector<uint8_t> (ipr, ipr + sizeof (ipr)));
     }
 }
 
-TEST_F (RenderWithLoadedSoundTests, aRestoredStateSetsTheToneAndTheSwitches)
+TEST_F (LoadedSoundRenderTests, aRestoredStateSetsTheToneAndTheSwitches)
 {
     juce::XmlElement root ("MYPLUGINSETTINGS");
     root.setAttribute ("transmitSysex", 1);
