@@ -3,6 +3,7 @@
 #include "WellFormedUtf8.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -125,8 +126,10 @@ void readEngine (const juce::XmlElement& engine, StateBlockContent& content)
     for (int i = 0; i < content.parameterCount; ++i)
     {
         const juce::String name = stateNames::parameterPrefix + juce::String (i);
-        content.parameterPresent[i] = engine.hasAttribute (name);
         content.parameterValues[i] = (float) engine.getDoubleAttribute (name);
+        // A value that is no finite float would leave the voices' filters and
+        // smoothers at NaN for good: it counts as absent.
+        content.parameterPresent[i] = engine.hasAttribute (name) && std::isfinite (content.parameterValues[i]);
     }
     copyPatchName (engine.hasAttribute (stateNames::patchName) ? engine.getStringAttribute (stateNames::patchName)
                                                                : "Init Patch",

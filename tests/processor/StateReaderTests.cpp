@@ -237,26 +237,27 @@ TEST_F (StateReader, cutsALongPatchNameWithoutSplittingACharacter)
     }
 }
 
-// Values that are not finite are stored as read, and nothing that uses them
-// afterwards fails: rendering, transmitting, writing the block again.
-TEST_F (StateReader, storesNonFiniteValuesAsReadAndSurvivesThem)
+// A parameter that is not a finite float reads as absent, so the voices never
+// meet it; the carried values that nothing plays are stored as read. Nothing
+// that follows fails: rendering, transmitting, writing the block again.
+TEST_F (StateReader, takesNonFiniteParametersAsAbsent)
 {
     read (document ("<Halvorn1x NumberOfParameters=\"60\" Parameter14=\"nan\" Parameter15=\"inf\" "
                     "Parameter0=\"1e300\" Parameter21=\"-inf\" Parameter48=\"inf\" Parameter49=\"-inf\" "
-                    "Parameter50=\"nan\" Parameter38=\"1.0\" Parameter47=\"1.0\"/><TuningTable note60=\"nan\"/>",
+                    "Parameter50=\"nan\" Parameter38=\"1.0\" Parameter47=\"1.0\" Parameter43=\"0.5\"/>"
+                    "<TuningTable note60=\"nan\"/>",
                     " Tuning=\"nan\" ResoTrim=\"inf\""));
     const auto& engine = *p->engine;
-    EXPECT_TRUE (std::isnan (engine.params[14]));
-    EXPECT_TRUE (std::isinf (engine.params[15]));
-    EXPECT_TRUE (std::isinf (engine.params[0]));
-    EXPECT_TRUE (std::isnan (engine.voices[15]->params[14]));
-    EXPECT_EQ (engine.chordCount, 6);
-    EXPECT_EQ (engine.chordNotes[0], INT_MIN);
-    EXPECT_EQ (engine.chordNotes[1], 0);
+    for (int i : { 14, 15, 0, 21, 48, 49, 50 })
+    {
+        EXPECT_EQ (engine.params[i], p->defaultValues[i]) << i;
+        EXPECT_EQ (engine.voices[15]->params[i], p->defaultValues[i]) << i;
+    }
+    EXPECT_EQ (engine.params[43], 0.5f);
     EXPECT_TRUE (std::isnan (p->tuningTable[60]));
     EXPECT_TRUE (std::isinf (p->resoTrim));
 
-    // Chord mode and poly mode, with SysEx going out.
+    // Chord mode and poly mode, with SysEx going out: the sound stays finite.
     p->transmitSysex = 1;
     juce::AudioBuffer<float> audio (2, 256);
     for (int round = 0; round < 2; ++round)
@@ -264,20 +265,20 @@ TEST_F (StateReader, storesNonFiniteValuesAsReadAndSurvivesThem)
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
         midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 10);
+        audio.clear();
         p->processBlock (audio, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = 0; n < audio.getNumSamples(); ++n)
+                ASSERT_TRUE (std::isfinite (audio.getSample (ch, n))) << round << " " << ch << " " << n;
         if (round == 0)
             p->setParameter (47, 0.0f);
     }
-    EXPECT_EQ (p->toneBytes[16], 0);   // NaN
-    EXPECT_EQ (p->toneBytes[17], 127); // inf
-    EXPECT_EQ (p->toneBytes[6], 127);  // 1e300 read as a float
 
     const auto block = stateOf (*p);
-    EXPECT_NE (textOf (block).find ("Parameter14=\"nan\""), std::string::npos);
-    EXPECT_NE (textOf (block).find ("Parameter15=\"inf\""), std::string::npos);
+    EXPECT_EQ (textOf (block).find ("Parameter14=\"nan\""), std::string::npos);
     auto again = makeProcessor();
     restore (*again, block);
-    EXPECT_TRUE (std::isnan (again->engine->params[14]));
+    EXPECT_EQ (again->engine->params[14], p->defaultValues[14]);
     EXPECT_TRUE (std::isnan (again->tuningTable[60]));
 }
 
