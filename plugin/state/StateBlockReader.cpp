@@ -48,11 +48,25 @@ bool endsWithTagEnd (const std::string& text)
     return length > 0 && text[length - 1] == '>';
 }
 
+// JUCE's parser takes a processing instruction inside an element for white
+// space, and when text follows it, steps back before it and reads it again,
+// for ever. Blocks have one only ahead of the root (the XML declaration), so
+// a text with "<?" after the first start tag is refused.
+bool hasNoInstructionAfterRootStart (const std::string& text)
+{
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+    {
+        if (text[i] == '<' && text[i + 1] != '?' && text[i + 1] != '!')
+            return text.find ("<?", i) == std::string::npos;
+    }
+    return true;
+}
+
 std::unique_ptr<juce::XmlElement> parseText (const uint8_t* bytes, size_t length)
 {
     // The text ends at its first 0, where JUCE's string would end it.
     const std::string text = wellFormedUtf8 (reinterpret_cast<const char*> (bytes), length);
-    if (! endsWithTagEnd (text) || ! hasFewElements (text))
+    if (! endsWithTagEnd (text) || ! hasFewElements (text) || ! hasNoInstructionAfterRootStart (text))
         return {};
     return juce::XmlDocument (juce::String (juce::CharPointer_UTF8 (text.c_str()))).getDocumentElement();
 }

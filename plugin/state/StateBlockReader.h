@@ -44,5 +44,6 @@ struct StateBlockContent
 // Reads a state block (JUCE's binary XML wrapper: magic 0x21324356, the
 // text's length n, n bytes of XML, a 0). False, with content unspecified, for
 // a block that is too short, has another magic or n = 0, does not parse as a
-// whole document or has another root; nothing beyond size is read.
+// whole document, holds a processing instruction after the root's start or
+// has another root; nothing beyond size is read.
 bool readStateBlock (const uint8_t* data, int size, StateBlockContent& content);

@@ -158,6 +158,25 @@ TEST_F (BadStateBlock, isIgnoredWhenNestedDeeperThanTheParserCanGo)
     EXPECT_TRUE (changesNothing (blockOf (wide + "</MYPLUGINSETTINGS>")));
 }
 
+// JUCE's parser reads such a text for ever: it takes the instruction for
+// white space, meets text and steps back before the instruction.
+TEST_F (BadStateBlock, isIgnoredWhenAnInstructionStandsAfterTheRootStarts)
+{
+    const std::string cases[] = {
+        "<MYPLUGINSETTINGS uiWidth=\"5\"><?pi?>text</MYPLUGINSETTINGS>",
+        "<MYPLUGINSETTINGS uiWidth=\"5\"> <?pi?> text</MYPLUGINSETTINGS>",
+        // An attribute that breaks off leaves the instruction in the content.
+        "<myPluginSettings><HVAO1LXNR Ner\xF3=\"019\" Parameter3=\"nan\" Parameter<?xml version=\"0.0\" "
+        "encoding=\"UTF-8\"?>uningTable note69=\"440.0\"/></MYPLUGINSE>TTINGS>",
+    };
+    for (const auto& text : cases)
+        EXPECT_TRUE (changesNothing (blockOf (text))) << text;
+
+    // The declaration ahead of the root is the one instruction a block holds.
+    restore (*p, blockOf ("<?xml version=\"1.0\"?> <!-- a --> <MYPLUGINSETTINGS uiWidth=\"5\"/>"));
+    EXPECT_EQ (p->uiWidth, 5);
+}
+
 // Damaged blocks either restore or change nothing; either way the processor
 // afterwards writes a block that a second processor reads and writes back
 // unchanged.
