@@ -8,6 +8,7 @@
 #include "FastMath.h"
 #include "JunoVCF.h"
 #include "JunoVoice.h"
+#include "ParameterRange.h"
 #include "VoiceSettings.h"
 
 #include <algorithm>
@@ -75,7 +76,7 @@ inline float highPass (JunoVoice& v, const VoiceSettings& s, float x)
 inline float blockDcAndDrive (JunoVoice& v, const VoiceSettings& s, float x)
 {
     const float blocked = onePoleHighPass (v.smoothers[JunoVoice::inputDcBlocker], x, s.inputDcCoeff);
-    const float drive = 1.5f * v.params[21] + 1.0f;
+    const float drive = 1.5f * withinStoredRange (v.params[21]) + 1.0f;
     return blocked * drive;
 }
 
@@ -106,7 +107,7 @@ inline float cutoff (JunoVoice& v, const VoiceSettings& s, float x, double lfo, 
     const double env = envelopeAmount (v, s);
     const double expression =
         s.aftertouchOn ? p[20] * v.aftertouchAmount * 0.25 : p[20] * v.modWheelAmount * lfo * 0.25;
-    const float signalMod = p[58] * x * 2.5f;
+    const float signalMod = withinStoredRange (p[58]) * x * 2.5f;
     const float base = vcfFreq - vcfFreqOffset;
     const double value = (lfo * 0.25 * s.vcfLfoDepth + p[16] * env * 0.8 + signalMod + base + expression) * s.keyFollow;
 

@@ -3,6 +3,7 @@
 #include "../tables/NoteTables.h"
 #include "Choice.h"
 #include "JunoVoice.h"
+#include "ParameterRange.h"
 #include "Truncate.h"
 
 #include <algorithm>
@@ -58,7 +59,7 @@ void decodeEnvelopeAndLfos (JunoVoice& v, VoiceSettings& s)
 
     // Key follow: ENV Keyb at full makes the envelope 2^(1.5 x 12 / 14), about
     // 2.4 times, faster per octave above middle C.
-    const double keyFollow = std::exp2 ((p[35] / 14.0) * 1.5 * (v.currentNote - 60.0));
+    const double keyFollow = std::exp2 ((withinStoredRange (p[35]) / 14.0) * 1.5 * (v.currentNote - 60.0));
 
     const int t1 = timeSetting ((float) (p[28] * 0.99 + 0.01) * 127.0f);
     const int t2 = timeSetting (p[30] * 127.0f);
@@ -98,9 +99,9 @@ void decodeFilters (JunoVoice& v, VoiceSettings& s)
     s.bassGain = std::clamp (1.4 * s.bassCutoff, 0.001, 1.2);
     s.bassDamp = bassDampBase / s.bassGain;
 
-    s.resonance = std::pow (p[15], 0.3f) * 0.99f + 0.01f;
+    s.resonance = std::pow (withinStoredRange (p[15]), 0.3f) * 0.99f + 0.01f;
     // VCF Keyb at full: x2^(12 x 0.022), about 1.2008, per octave above middle C.
-    s.keyFollow = std::exp2 (p[19] * (v.currentNote - 60.0) * 0.022);
+    s.keyFollow = std::exp2 (withinStoredRange (p[19]) * (v.currentNote - 60.0) * 0.022);
     s.vcfEnvType = choiceOf (p[17], 3);
     s.vcfLfoDepth = (double) p[18] * p[18];
 }
