@@ -28,6 +28,14 @@ int timeSetting (float scaled)
     return std::clamp (truncToInt (scaled), 1, 127);
 }
 
+// Note number for the key follows, within the notes a chord reaches with
+// offsets in their range (a key plus at most 127): a far larger offset would
+// overflow them.
+double keyFollowNote (double note)
+{
+    return std::clamp (note, 0.0, 254.0);
+}
+
 // Share of the distance covered per sample by a segment of the given setting.
 double ratePerSample (int setting, double sampleRate)
 {
@@ -59,7 +67,8 @@ void decodeEnvelopeAndLfos (JunoVoice& v, VoiceSettings& s)
 
     // Key follow: ENV Keyb at full makes the envelope 2^(1.5 x 12 / 14), about
     // 2.4 times, faster per octave above middle C.
-    const double keyFollow = std::exp2 ((withinStoredRange (p[35]) / 14.0) * 1.5 * (v.currentNote - 60.0));
+    const double keyFollow =
+        std::exp2 ((withinStoredRange (p[35]) / 14.0) * 1.5 * (keyFollowNote (v.currentNote) - 60.0));
 
     const int t1 = timeSetting ((float) (p[28] * 0.99 + 0.01) * 127.0f);
     const int t2 = timeSetting (p[30] * 127.0f);
@@ -101,7 +110,7 @@ void decodeFilters (JunoVoice& v, VoiceSettings& s)
 
     s.resonance = std::pow (withinStoredRange (p[15]), 0.3f) * 0.99f + 0.01f;
     // VCF Keyb at full: x2^(12 x 0.022), about 1.2008, per octave above middle C.
-    s.keyFollow = std::exp2 (withinStoredRange (p[19]) * (v.currentNote - 60.0) * 0.022);
+    s.keyFollow = std::exp2 (withinStoredRange (p[19]) * (keyFollowNote (v.currentNote) - 60.0) * 0.022);
     s.vcfEnvType = choiceOf (p[17], 3);
     s.vcfLfoDepth = (double) p[18] * p[18];
 }

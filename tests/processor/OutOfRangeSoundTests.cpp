@@ -11,6 +11,7 @@
 #include <cmath>
 #include <regex>
 #include <string>
+#include <utility>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
@@ -85,6 +86,23 @@ TEST (OutOfRangeSound, patchFileValuesFarOutsideTheirRangePlayFiniteAudio)
         p->loadPatch (folder.write ("Patches/Odd.repatch", text).c_str());
         EXPECT_TRUE (playsFiniteAudio (*p)) << row[0] << " " << row[1];
     }
+}
+
+// A chord note thousands of semitones up, found by the patch fuzzer: the
+// envelope's key follow overflowed and the VCA played infinity.
+TEST (OutOfRangeSound, aChordOffsetFarOutsideItsRangePlaysFiniteAudio)
+{
+    ScratchDataFolder folder;
+    std::string text;
+    for (const auto& row : { std::pair ("chordnote1", "444444"), std::pair ("envkeyfollow", "81"),
+                             std::pair ("chordmode", "5"), std::pair ("vcaenv", "0") })
+        text +=
+            std::string ("<Value property=\"") + row.first + "\"  type=\"number\" >\n" + row.second + "\n</Value>\n";
+
+    auto p = makeProcessor();
+    p->loadPatch (folder.write ("Patches/Wide.repatch", text).c_str());
+    ASSERT_EQ (p->engine->chordNotes[1], 3499);
+    EXPECT_TRUE (playsFiniteAudio (*p));
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
