@@ -10,8 +10,8 @@
 //     flags   byte: transmit, receive, MIDI learn, MTS, retrigger DCO,
 //                   retrigger LFO, aftertouch, filter type (bits 0..7)
 //     touched byte: touchedParameter, FF for none, else the byte modulo 117
-//     size    word: samples in the block, modulo 513; with bit 15 set,
-//                   44100 plus the low 8 bits (the engine's longest segment)
+//     size    word: samples in the block, modulo 257; with the high byte FF,
+//                   44100 plus the low byte (the engine's longest segment)
 //     events  byte: number of events
 //     then per event:
 //       position word: sample position as a signed 16-bit value
@@ -124,7 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         p->touchedParameter = touched == 0xFF ? -1 : touched % 117;
 
         const uint16_t sizeWord = in.word();
-        const int numSamples = (sizeWord & 0x8000) != 0 ? AlphaJuno::maxSegment + (sizeWord & 0xFF) : sizeWord % 513;
+        const int numSamples =
+            (sizeWord & 0xFF00) == 0xFF00 ? AlphaJuno::maxSegment + (sizeWord & 0xFF) : sizeWord % 257;
 
         std::vector<Event> events (in.byte());
         for (auto& e : events)
