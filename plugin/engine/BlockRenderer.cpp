@@ -18,12 +18,18 @@ int AlphaJuno::BeginSegment (const PerformanceState& state)
     if (sustain == 0 && sustainPrev != 0)
     {
         // Pedal released: a voice released by an earlier call of this pass is
-        // skipped at its turn.
+        // skipped at its turn. With no key down, a voice that its note-off
+        // does not reach (a chord voice beyond the chord count, a poly voice
+        // in mono mode) is released all the same.
         for (int i = 0; i < usedVoices; ++i)
         {
-            const auto& v = *voices[i];
+            auto& v = *voices[i];
             if (v.gate && v.heldBySustain)
+            {
                 NoteOff (truncToInt (v.note), 0, 0);
+                if (v.gate && v.heldBySustain && heldKeyCount() == 0)
+                    v.Release (sustain);
+            }
         }
     }
 
