@@ -23,7 +23,7 @@
 namespace
 {
 #if defined(__SANITIZE_ADDRESS__)
-constexpr double defaultSeconds = 20.0; // the sanitizers slow rendering some tenfold
+constexpr double defaultSeconds = 60.0; // the sanitizers slow rendering down about twice
 #else
 constexpr double defaultSeconds = 120.0;
 #endif
