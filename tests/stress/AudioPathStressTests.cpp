@@ -7,15 +7,17 @@
 //   HALVORN_STRESS_SECONDS=600 HALVORN_STRESS_SEED=7 build/tests/stress_tests
 //
 // HALVORN_STRESS_SECONDS is the audio rendered by the threaded run (the
-// serial runs take a tenth of it each), HALVORN_STRESS_SEED the seed (any
-// number; a failure names the seed that found it). A threaded run's thread
-// interleaving cannot be replayed; the serial run with the same seed replays
-// the same MIDI, parameter changes and loads sample for sample.
+// serial runs take a tenth and a twentieth of it), HALVORN_STRESS_SEED the
+// seed (any number). All three tests play the same blocks and MIDI from a
+// seed. A threaded run's interleaving cannot be replayed; the serial run
+// puts the same editor and message-thread actions between blocks, so it
+// replays sample for sample.
 
 #include "StressRun.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -68,8 +70,8 @@ TEST (AudioPathStress, holdsItsInvariantsWhileThreeThreadsShareTheProcessor)
 TEST (AudioPathStress, holdsItsInvariantsWithTheSameActionsBetweenBlocks)
 {
     StressOptions options;
-    options.seed = configuredSeed() + 1;
-    options.audioSeconds = configuredSeconds() / 10.0;
+    options.seed = configuredSeed();
+    options.audioSeconds = std::max (5.0, configuredSeconds() / 10.0);
     options.threaded = false;
 
     const auto report = runAndPrint (options, "serial");
@@ -83,8 +85,8 @@ TEST (AudioPathStress, holdsItsInvariantsWithTheSameActionsBetweenBlocks)
 TEST (AudioPathStress, aSerialRunReplaysSampleForSampleFromItsSeed)
 {
     StressOptions options;
-    options.seed = configuredSeed() + 2;
-    options.audioSeconds = configuredSeconds() / 20.0;
+    options.seed = configuredSeed();
+    options.audioSeconds = std::max (2.0, configuredSeconds() / 20.0);
     options.threaded = false;
 
     const auto first = runStress (options);

@@ -33,7 +33,13 @@ class Workers
 public:
     void start (std::function<void()> editorStep, std::function<void()> messageStep)
     {
-        threads.emplace_back ([this, editorStep] { loop (editorStep, std::chrono::microseconds (50)); });
+        // A few editor changes per wake-up: a sleep lasts longer than asked.
+        const auto editorBurst = [editorStep]
+        {
+            for (int i = 0; i < 4; ++i)
+                editorStep();
+        };
+        threads.emplace_back ([this, editorBurst] { loop (editorBurst, std::chrono::microseconds (50)); });
         threads.emplace_back ([this, messageStep] { loop (messageStep, std::chrono::microseconds (1500)); });
     }
 
@@ -99,6 +105,7 @@ public:
     explicit StressRig (const StressOptions& o)
         : options (o)
         , random (o.seed, 0)
+        , schedule (o.seed, 5)
         , midiSource (o.seed)
         , pool (data.file ("pool"), o.seed, 12, 8)
         , processor (std::make_unique<PluginProcessor>())
@@ -168,9 +175,9 @@ private:
     void runActionsBetweenBlocks (int n)
     {
         const double seconds = n / sampleRate;
-        for (double due = editorActionsPerSecond * seconds + random.unit(); due >= 1.0; due -= 1.0)
+        for (double due = editorActionsPerSecond * seconds + schedule.unit(); due >= 1.0; due -= 1.0)
             editor.step();
-        for (double due = messageActionsPerSecond * seconds + random.unit(); due >= 1.0; due -= 1.0)
+        for (double due = messageActionsPerSecond * seconds + schedule.unit(); due >= 1.0; due -= 1.0)
             messages.step();
     }
 
@@ -312,7 +319,8 @@ private:
     }
 
     const StressOptions options;
-    StressRandom random;
+    StressRandom random;   // block sizes, sample rates, episodes
+    StressRandom schedule; // when serial runs take their actions
     RandomMidi midiSource;
     ScratchDataFolder data;
     SoundPool pool;
