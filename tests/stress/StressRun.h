@@ -35,19 +35,18 @@ struct StressReport
     std::string summary() const;
 };
 
-// Largest |sample| the output may hold. The gain structure bounds it: the
-// oscillator mix of a voice stays within about +-1 (its waveform peaks, each
-// at most 2.5 with the tables' overshoot, weighted 1.5, 1, 1.5 and 2 and
-// scaled by 0.1); the bass boost adds up to four times the lows; the drive
-// multiplies by at most 2.5; the filters give at most a few times their input
-// (the Halvorn model's 2.5 make-up gain, resonance limited by tanh on the
-// states) and the bypass nothing; the VCA is clamped to 2; the output stage
-// scales by 0.2 x Master Volume (at most 128/127) and its DC blocker can
-// at most double a step. That leaves a voice somewhat above 10 at the very
-// worst; sixteen voices and the chorus (1.3125 on a steady signal, up to
-// 1.5 on transients) stay below 256 (+48 dBFS). Anything above is a gain or
-// stability fault, not a loud patch.
-constexpr float outputBound = 256.0f;
+// Largest |sample| the output may hold: the product of each stage's largest
+// gain, so that no legitimate sound, however loud, comes near it, while a
+// filter or smoother that runs away passes it within a few samples. A voice's
+// oscillator mix stays below about 1.7 (the waveform peaks with the tables'
+// overshoot, the Juno PWM saw reaching about 5, weighted 1.5, 1, 1.5 and 2
+// and scaled by 0.1); the bass boost multiplies the lows by at most 5, the
+// drive by 2.5, the filters by about 2.5 (the Halvorn model's make-up gain;
+// tanh holds the resonant states), the VCA by its clamp of 2, the output
+// stage by 0.2 x Master Volume (at most 128/127) and its DC blocker a step
+// by at most 2: about 43 per voice, 690 for sixteen voices in phase, and
+// with the chorus's 1.5 about 1000. Long runs peak near 40.
+constexpr float outputBound = 1024.0f;
 
 // Output level that counts as silence once every voice is idle (-60 dBFS):
 // voice 0 still runs, but its VCA sits at the +-1e-5 denormal offsets.
