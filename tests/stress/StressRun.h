@@ -45,7 +45,7 @@ struct StressReport
 // tanh holds the resonant states), the VCA by its clamp of 2, the output
 // stage by 0.2 x Master Volume (at most 128/127) and its DC blocker a step
 // by at most 2: about 43 per voice, 690 for sixteen voices in phase, and
-// with the chorus's 1.5 about 1000. Long runs peak near 40.
+// with the chorus's 1.5 about 1000. Long runs peak below 60.
 constexpr float outputBound = 1024.0f;
 
 // Output level that counts as silence once every voice is idle (-60 dBFS):
