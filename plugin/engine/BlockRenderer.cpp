@@ -128,8 +128,9 @@ void AlphaJuno::RenderVoices (int voiceCount, float* left, float* right, int sta
     for (int k = 1; k < count; ++k)
         rendered[k]->lfoPhase = lfoPhase;
 
-    // Runs of voices that can share a pack render four at a time; the sums
-    // reach the channels in voice order either way.
+    // Runs of voices that can share a pack render four at a time; a voice
+    // alone renders as it is. The sums reach the channels in voice order
+    // either way.
     for (int k = 0; k < count;)
     {
         int n = 1;

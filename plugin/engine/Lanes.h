@@ -53,49 +53,104 @@ inline Single toSingle (Real x)
     return __builtin_convertvector(x, Single);
 }
 
+// GCC's generic forms of these take several instructions each; AVX2 has one
+// (or two) for them. Masks are all ones or zero in every lane, so a blend on
+// the top bit selects the same.
 inline Real toReal (Single x)
 {
+#if defined(__AVX2__)
+    return (Real) _mm256_cvtps_pd ((__m128) x);
+#else
     return __builtin_convertvector(x, Real);
+#endif
 }
 
 inline Int narrow (Mask m)
 {
+#if defined(__AVX2__)
+    const __m256i evens = _mm256_setr_epi32 (0, 2, 4, 6, 0, 2, 4, 6);
+    return (Int) _mm256_castsi256_si128 (_mm256_permutevar8x32_epi32 ((__m256i) m, evens));
+#else
     return __builtin_convertvector(m, Int);
+#endif
 }
 
 inline Mask widen (Int m)
 {
+#if defined(__AVX2__)
+    return (Mask) _mm256_cvtepi32_epi64 ((__m128i) m);
+#else
     return __builtin_convertvector(m, Mask);
+#endif
 }
 
 inline Real select (Mask m, Real a, Real b)
 {
+#if defined(__AVX2__)
+    return (Real) _mm256_blendv_pd ((__m256d) b, (__m256d) a, (__m256d) m);
+#else
     return m ? a : b;
+#endif
 }
 
 inline Single select (Int m, Single a, Single b)
 {
+#if defined(__AVX2__)
+    return (Single) _mm_blendv_ps ((__m128) b, (__m128) a, (__m128) m);
+#else
     return m ? a : b;
+#endif
 }
 
 inline Int select (Int m, Int a, Int b)
 {
+#if defined(__AVX2__)
+    return (Int) _mm_blendv_ps ((__m128) b, (__m128) a, (__m128) m);
+#else
     return m ? a : b;
+#endif
 }
 
 inline bool any (Mask m)
 {
+#if defined(__AVX2__)
+    return _mm256_movemask_pd ((__m256d) m) != 0;
+#else
     return (m[0] | m[1] | m[2] | m[3]) != 0;
+#endif
 }
 
 inline bool any (Int m)
 {
+#if defined(__AVX2__)
+    return _mm_movemask_ps ((__m128) m) != 0;
+#else
     return (m[0] | m[1] | m[2] | m[3]) != 0;
+#endif
 }
 
 inline bool all (Mask m)
 {
+#if defined(__AVX2__)
+    return _mm256_movemask_pd ((__m256d) m) == 15;
+#else
     return (m[0] & m[1] & m[2] & m[3]) != 0;
+#endif
+}
+
+inline bool all (Int m)
+{
+#if defined(__AVX2__)
+    return _mm_movemask_ps ((__m128) m) == 15;
+#else
+    return (m[0] & m[1] & m[2] & m[3]) != 0;
+#endif
+}
+
+// Whether every lane holds the same number.
+inline bool uniform (Int c)
+{
+    return all (c == __builtin_shufflevector (c, c, 0, 0, 0, 0));
 }
 
 // std::min (a, b), std::max (a, b) and std::clamp (v, lo, hi), lane by lane.

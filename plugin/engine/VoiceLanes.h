@@ -76,6 +76,7 @@ struct SettingsLanes
     Single resonance;
     Real keyFollow;
     Int vcfEnvType;
+    bool vcfEnvTypeUniform;
     Real vcfLfoDepth;
     int sawWave, pulseWave, subWave;
     bool subOn;
@@ -131,45 +132,91 @@ inline Single approach (Single level, Real target, Real rate)
     return toSingle (toReal (moved) - settleStep);
 }
 
-// Every lane's stage: the candidates of each stage, then a select by stage.
-inline void stepEnvelope (VoiceLanes& v, const SettingsLanes& s)
+// T1: the level rises until it passes 1.25 x L1.
+inline void attackStep (const VoiceLanes& v, const SettingsLanes& s, Single& level, Int& stage)
+{
+    const Real l1 = toReal (param (v, 29));
+    const Single rising = toSingle (toReal (v.envLevel) + s.attackRate);
+    const Int overshot = narrow (toReal (rising) > attackOvershoot * l1);
+    level = select (overshot, toSingle (attackOvershoot * l1), rising);
+    stage = select (overshot, integer (2), integer (1));
+}
+
+// T2: the direction follows L2 against L1, not against the level.
+inline void decayStep (const VoiceLanes& v, const SettingsLanes& s, Single& level, Int& stage)
 {
     const Single l1 = param (v, 29);
     const Single l2 = param (v, 31);
-    const Single l3 = param (v, 33);
-    const Real d = v.denormalOffset;
-    const Single level = v.envLevel;
-    const Real levelReal = toReal (level);
-    const Int stage = v.envStage;
-
-    // Attack.
-    const Single rising = toSingle (levelReal + s.attackRate);
-    const Int overshot = narrow (toReal (rising) > attackOvershoot * toReal (l1));
-    const Single attackLevel = select (overshot, toSingle (attackOvershoot * toReal (l1)), rising);
-    const Int attackStage = select (overshot, integer (2), integer (1));
-
-    // Decay: the direction follows L2 against L1.
+    const Real now = toReal (v.envLevel);
     const Int up = l2 > l1;
-    const Single raised = toSingle (levelReal + s.decayRate);
-    const Single lowered = toSingle (levelReal - s.decayFallRate);
+    const Single raised = toSingle (now + s.decayRate);
+    const Single lowered = toSingle (now - s.decayFallRate);
     const Int reached = select (up, raised > l2, lowered < l2);
-    const Single decayLevel = select (reached, l2, select (up, raised, lowered));
-    const Int decayStage = select (reached, integer (4), integer (3));
+    level = select (reached, l2, select (up, raised, lowered));
+    stage = select (reached, integer (4), integer (3));
+}
 
-    const Single sustainLevel = approach (level, toReal (l3) + d, s.sustainRate);
-    const Single releaseLevel = approach (level, d, s.releaseRate);
+inline Single sustainStep (const VoiceLanes& v, const SettingsLanes& s)
+{
+    return approach (v.envLevel, toReal (param (v, 33)) + v.denormalOffset, s.sustainRate);
+}
 
-    Single next = level;
-    next = select (stage == 1, attackLevel, next);
-    next = select (stage == 3, decayLevel, next);
-    next = select (stage == 4, sustainLevel, next);
-    next = select (stage == 5, releaseLevel, next);
+inline Single releaseStep (const VoiceLanes& v, const SettingsLanes& s)
+{
+    return approach (v.envLevel, v.denormalOffset, s.releaseRate);
+}
 
+// One envelope sample. Lanes in one stage (the usual case) take that stage's
+// step; lanes in different stages take every stage's and select.
+inline void stepEnvelope (VoiceLanes& v, const SettingsLanes& s)
+{
+    const Int stage = v.envStage;
+    Single next = v.envLevel;
     Int nextStage = stage;
-    nextStage = select (stage == 0, integer (1), nextStage);
-    nextStage = select (stage == 1, attackStage, nextStage);
-    nextStage = select (stage == 2, integer (3), nextStage);
-    nextStage = select (stage == 3, decayStage, nextStage);
+
+    if (uniform (stage))
+    {
+        switch (stage[0])
+        {
+            case 0:
+                nextStage = integer (1);
+                break;
+            case 1:
+                attackStep (v, s, next, nextStage);
+                break;
+            case 2:
+                nextStage = integer (3);
+                break;
+            case 3:
+                decayStep (v, s, next, nextStage);
+                break;
+            case 4:
+                next = sustainStep (v, s);
+                break;
+            case 5:
+                next = releaseStep (v, s);
+                break;
+            default:
+                break;
+        }
+    }
+    else
+    {
+        Single attackLevel, decayLevel;
+        Int attackStage, decayStage;
+        attackStep (v, s, attackLevel, attackStage);
+        decayStep (v, s, decayLevel, decayStage);
+
+        next = select (stage == 1, attackLevel, next);
+        next = select (stage == 3, decayLevel, next);
+        next = select (stage == 4, sustainStep (v, s), next);
+        next = select (stage == 5, releaseStep (v, s), next);
+
+        nextStage = select (stage == 0, integer (1), nextStage);
+        nextStage = select (stage == 1, attackStage, nextStage);
+        nextStage = select (stage == 2, integer (3), nextStage);
+        nextStage = select (stage == 3, decayStage, nextStage);
+    }
 
     v.envStage = nextStage;
     v.envLevel = select (next < 0.0f, single (0.0f), next);
@@ -242,13 +289,14 @@ inline Single junoLookup (const float* data, Int start, Real phase)
 // The lookups the pack's waveforms make, with their table choices.
 struct Tables
 {
-    const WaveTable* sets;
-    const uint8_t* junoMap;
-    bool needSawA, needSquB, needSawC, needSquC, needSawD;
-    bool needJuno1A, needJuno1B, needJuno4A, needJuno5A, needSub3C;
+    const WaveTable* sets = nullptr;
+    const uint8_t* junoMap = nullptr;
+    bool needSawA = false, needSquB = false, needSawC = false, needSquC = false, needSawD = false;
+    bool needJuno1A = false, needJuno1B = false, needJuno4A = false, needJuno5A = false, needSub3C = false;
     MgChoice sawA, squB, sawC, squC, sawD;
     Int juno1A = {}, juno1B = {}, juno4A = {}, juno5A = {}, sub3C = {};
 
+    Tables() = default;
     Tables (const WaveTable* waveTables, const uint8_t* map, const SettingsLanes& s)
         : sets (waveTables)
         , junoMap (map)
@@ -311,6 +359,22 @@ inline Real envelopeAmount (const VoiceLanes& v, const SettingsLanes& s)
 {
     const Int type = choiceOf (param (v, 3), 3.0f);
     const Real amount = toReal (v.envLevel) * s.dcoEnvDepth;
+    if (uniform (type))
+    {
+        switch (type[0])
+        {
+            case 0:
+                return amount;
+            case 1:
+                return -amount;
+            case 2:
+                return amount * v.velocity;
+            case 3:
+                return -(amount * v.velocity);
+            default:
+                return real (0.0);
+        }
+    }
     const Real dynamic = amount * v.velocity;
     Real out = real (0.0);
     out = select (isChoice (type, 0), amount, out);
@@ -560,6 +624,22 @@ inline Single blockDcAndDrive (VoiceLanes& v, const SettingsLanes& s, Single x)
 inline Real envelopeAmount (const VoiceLanes& v, const SettingsLanes& s)
 {
     const Real env = toReal (v.envLevel);
+    if (s.vcfEnvTypeUniform)
+    {
+        switch (s.vcfEnvType[0])
+        {
+            case 0:
+                return env;
+            case 1:
+                return -env;
+            case 2:
+                return env * v.velocity;
+            case 3:
+                return v.velocity;
+            default:
+                return real (0.0);
+        }
+    }
     Real out = real (0.0);
     out = select (isChoice (s.vcfEnvType, 0), env, out);
     out = select (isChoice (s.vcfEnvType, 1), -env, out);
@@ -686,6 +766,22 @@ inline Real envelopeAmplitude (const VoiceLanes& v)
 {
     const Int type = choiceOf (param (v, 22), 3.0f);
     const Real env = toReal (v.envLevel);
+    if (uniform (type))
+    {
+        switch (type[0])
+        {
+            case 0:
+                return env;
+            case 1:
+                return v.gateLevel;
+            case 2:
+                return env * v.velocity;
+            case 3:
+                return v.gateLevel * v.velocity;
+            default:
+                return real (0.0);
+        }
+    }
     Real out = real (0.0);
     out = select (isChoice (type, 0), env, out);
     out = select (isChoice (type, 1), v.gateLevel, out);
@@ -857,6 +953,7 @@ inline SettingsLanes loadSettings (const VoiceSettings* const* s)
     out.resonance = singleOf (s, [] (const VoiceSettings& x) { return x.resonance; });
     out.keyFollow = realOf (s, [] (const VoiceSettings& x) { return x.keyFollow; });
     out.vcfEnvType = Int { s[0]->vcfEnvType, s[1]->vcfEnvType, s[2]->vcfEnvType, s[3]->vcfEnvType };
+    out.vcfEnvTypeUniform = uniform (out.vcfEnvType);
     out.vcfLfoDepth = realOf (s, [] (const VoiceSettings& x) { return x.vcfLfoDepth; });
     out.sawWave = s[0]->sawWave;
     out.pulseWave = s[0]->pulseWave;
@@ -951,20 +1048,28 @@ inline void store (const VoiceLanes& v, const SettingsLanes& s, const LastSettin
     }
 }
 
-// JunoVoice::RenderSegment for the pack.
-inline void renderPack (const voicepack::Job& job)
+// One pack through a segment.
+struct Pack
 {
-    JunoVoice* const* voices = job.voices;
-    VoiceLanes v = load (voices);
-    const SettingsLanes s = loadSettings (job.settings);
-    Tables tables (voices[0]->waveTables, job.junoMap, s);
+    JunoVoice* const* voices = nullptr;
+    int count = 0;
+    VoiceLanes v;
+    SettingsLanes s;
+    Tables tables;
     dco::PitchMemo pitch;
     LastSettings last;
-    const double* exp2Table = job.exp2Table;
-    float* left = job.left + job.start;
-    float* right = job.right != nullptr ? job.right + job.start : nullptr;
 
-    for (int i = 0; i < job.length; ++i)
+    void begin (const voicepack::Job& job)
+    {
+        voices = job.voices;
+        count = job.count;
+        v = load (voices);
+        s = loadSettings (job.settings);
+        tables = Tables (voices[0]->waveTables, job.junoMap, s);
+    }
+
+    // One sample of the four voices: the steps of JunoVoice::RenderSegment.
+    Single sample (float vcfFreq, const double* exp2Table)
     {
         const Real lfo = envelope::stepLfo (v, s);
         const Real dcoEnv = dco::envelopeAmount (v, s);
@@ -983,7 +1088,7 @@ inline void renderPack (const voicepack::Job& job)
 
         x = vcf::highPass (v, s, x, last.ranBass);
         x = vcf::blockDcAndDrive (v, s, x);
-        const Single g0 = vcf::cutoff (v, s, x, lfo, job.vcfFreq[i]);
+        const Single g0 = vcf::cutoff (v, s, x, lfo, vcfFreq);
         const Single modelValue = param (v, 59);
         x = vcf::filter (v.vcf, x, g0, s.resonance, choiceOf (modelValue, 1.0f), exp2Table);
         last.model = modelValue;
@@ -992,16 +1097,54 @@ inline void renderPack (const voicepack::Job& job)
         envelope::stepEnvelope (v, s);
         const Single out = vca::output (v, y);
 
-        for (int k = 0; k < job.count; ++k)
-        {
-            left[i] += out[k];
-            if (right != nullptr)
-                right[i] += out[k];
-        }
         v.denormalOffset = -v.denormalOffset;
+        return out;
     }
-    last.rendered = job.length > 0;
-    store (v, s, last, voices, job.count);
+
+    void end (int length)
+    {
+        last.rendered = length > 0;
+        store (v, s, last, voices, count);
+    }
+};
+
+// JunoVoice::RenderSegment for the pack. The voices' samples reach the
+// channels in voice order.
+inline void renderPack (const voicepack::Job& job)
+{
+    Pack pack;
+    pack.begin (job);
+    float* left = job.left + job.start;
+    float* right = job.right != nullptr ? job.right + job.start : nullptr;
+    const bool sameChannel = left == right;
+
+    for (int i = 0; i < job.length; ++i)
+    {
+        const Single out = pack.sample (job.vcfFreq[i], job.exp2Table);
+        if (sameChannel)
+        {
+            // One buffer for both channels: each voice's sample lands twice
+            // in a row, as the voices one by one put it.
+            for (int k = 0; k < job.count; ++k)
+            {
+                left[i] += out[k];
+                left[i] += out[k];
+            }
+            continue;
+        }
+        float l = left[i];
+        for (int k = 0; k < job.count; ++k)
+            l += out[k];
+        left[i] = l;
+        if (right != nullptr)
+        {
+            float r = right[i];
+            for (int k = 0; k < job.count; ++k)
+                r += out[k];
+            right[i] = r;
+        }
+    }
+    pack.end (job.length);
 }
 } // namespace lanes
 } // namespace

@@ -204,7 +204,14 @@ struct Twins
 
     // One segment through both engines, on top of the same input audio;
     // false with a message at the first difference.
-    ::testing::AssertionResult segment (int length, bool oneChannel = false)
+    enum Channels
+    {
+        stereo,
+        leftOnly,     // a one-channel buffer: no right channel
+        sharedBuffer, // both channel pointers on one buffer
+    };
+
+    ::testing::AssertionResult segment (int length, Channels channels = stereo)
     {
         // The segment starts 3 samples into the buffer.
         const int start = 3;
@@ -230,8 +237,8 @@ struct Twins
             if (! sameBits (reference->smoothers[s].state, packed->smoothers[s].state))
                 return ::testing::AssertionFailure() << "engine smoother " << s << " differs";
 
-        float* r = oneChannel ? nullptr : refRight.data();
-        float* p = oneChannel ? nullptr : right.data();
+        float* r = channels == stereo ? refRight.data() : channels == leftOnly ? nullptr : refLeft.data();
+        float* p = channels == stereo ? right.data() : channels == leftOnly ? nullptr : left.data();
         renderVoicesOneByOne (*reference, refCount, refLeft.data(), r, start, length);
         packed->RenderVoices (count, left.data(), p, start, length);
 
@@ -395,14 +402,15 @@ TEST_P (VoicePack, lengthsFromNothingToASecond)
         ASSERT_TRUE (t.segment (length)) << length;
 }
 
-TEST_P (VoicePack, oneChannelBuffer)
+TEST_P (VoicePack, oneChannelAndSharedBuffers)
 {
     Twins t (600);
     t.randomPatch();
     for (int n = 0; n < 7; ++n)
         t.noteOn (50 + n, 100);
-    ASSERT_TRUE (t.segment (300, true));
-    ASSERT_TRUE (t.segment (301, true));
+    ASSERT_TRUE (t.segment (300, Twins::leftOnly));
+    ASSERT_TRUE (t.segment (301, Twins::sharedBuffer));
+    ASSERT_TRUE (t.segment (302, Twins::stereo));
 }
 
 TEST_P (VoicePack, everyFilterModelAndHighPassSetting)
