@@ -3,6 +3,7 @@
 // of one core).
 
 #include "../tests/processor/ProcessorFixture.h"
+#include "engine/VoicePack.h"
 
 #include <benchmark/benchmark.h>
 
@@ -71,9 +72,19 @@ void idle (benchmark::State& state)
 {
     render (state, 0);
 }
+
+// The voice packs on the x86-64 baseline instruction set, where the others
+// take AVX2 if the processor has it.
+void sixteenVoicesBaseline (benchmark::State& state)
+{
+    voicepack::usePath (voicepack::Path::baseline);
+    render (state, 16);
+    voicepack::usePath (voicepack::Path::widest);
+}
 } // namespace
 
 // Arguments: filter model (the processor's filterType), block size.
 BENCHMARK (sixteenVoices)->ArgNames ({ "filter", "block" })->ArgsProduct ({ { 0, 1 }, { 64, 512 } });
 BENCHMARK (oneVoice)->ArgNames ({ "filter", "block" })->ArgsProduct ({ { 0, 1 }, { 64, 512 } });
 BENCHMARK (idle)->ArgNames ({ "filter", "block" })->ArgsProduct ({ { 1 }, { 64, 512 } });
+BENCHMARK (sixteenVoicesBaseline)->ArgNames ({ "filter", "block" })->ArgsProduct ({ { 0, 1 }, { 64, 512 } });

@@ -128,13 +128,13 @@ void AlphaJuno::RenderVoices (int voiceCount, float* left, float* right, int sta
     for (int k = 1; k < count; ++k)
         rendered[k]->lfoPhase = lfoPhase;
 
-    // Runs of voices that can share a pack render four at a time; a voice
-    // alone renders as it is. The sums reach the channels in voice order
-    // either way.
+    // Runs of voices that can share a pack render together; a voice alone
+    // renders as it is. The sums reach the channels in voice order either way.
+    const int width = voicepack::width();
     for (int k = 0; k < count;)
     {
         int n = 1;
-        while (n < voicepack::width && k + n < count &&
+        while (n < width && k + n < count &&
                voicepack::canShare (*rendered[k], settings[k], *rendered[k + n], settings[k + n]))
             ++n;
 
@@ -143,7 +143,7 @@ void AlphaJuno::RenderVoices (int voiceCount, float* left, float* right, int sta
         else
         {
             voicepack::Job job;
-            for (int lane = 0; lane < voicepack::width; ++lane)
+            for (int lane = 0; lane < voicepack::maxWidth; ++lane)
             {
                 const int from = lane < n ? k + lane : k;
                 job.voices[lane] = rendered[from];

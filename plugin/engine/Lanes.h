@@ -1,7 +1,7 @@
 #pragma once
 
-// Four voices side by side: lane types and the exact lane forms of the few
-// helpers the voice needs. Every lane operation is the IEEE operation the
+// Voices side by side, one per lane: lane types and the exact lane forms of
+// the few helpers the voice needs. Every lane operation is the IEEE operation the
 // scalar voice performs (add, multiply, divide, compare, convert), so a lane
 // gives the scalar result bit for bit; min, max and clamp keep the standard
 // library's argument order, which decides what a NaN gives.
@@ -10,42 +10,54 @@
 // Everything here has internal linkage, so no copy built for a wider
 // instruction set can stand in for the baseline one at link time; it uses
 // nothing inline from elsewhere for the same reason: the 2^(j / 128) table
-// of fastmath::exp2 is handed in.
+// of fastmath::exp2 is handed in. The unit sets HALVORN_LANES, the number of
+// lanes: as many doubles as its vector registers hold, so that comparisons
+// stay whole-vector instructions (GCC splits wider vectors' arithmetic but
+// not their comparisons).
 
 #include <cmath>
 #include <cstdint>
 
-#if defined(__AVX2__)
 #include <immintrin.h>
+
+#if ! defined(HALVORN_LANES)
+#error "HALVORN_LANES: the number of lanes of this unit"
+#endif
+
+// Four-lane code with AVX2 instructions where GCC's generic forms are slow.
+#if defined(__AVX2__) && HALVORN_LANES == 4
+#define HALVORN_LANES_AVX2 1
+#else
+#define HALVORN_LANES_AVX2 0
 #endif
 
 namespace
 {
 namespace lanes
 {
-constexpr int width = 4;
+constexpr int width = HALVORN_LANES;
 
-typedef double Real __attribute__ ((vector_size (32)));
-typedef float Single __attribute__ ((vector_size (16)));
-typedef int64_t Mask __attribute__ ((vector_size (32))); // per lane all ones or zero, beside Real
-typedef int32_t Int __attribute__ ((vector_size (16)));  // ints, and masks beside Single
-typedef uint32_t Unsigned __attribute__ ((vector_size (16)));
-typedef int64_t Long __attribute__ ((vector_size (32)));
-typedef uint64_t UnsignedLong __attribute__ ((vector_size (32)));
+typedef double Real __attribute__ ((vector_size (8 * width)));
+typedef float Single __attribute__ ((vector_size (4 * width)));
+typedef int64_t Mask __attribute__ ((vector_size (8 * width))); // per lane all ones or zero, beside Real
+typedef int32_t Int __attribute__ ((vector_size (4 * width)));  // ints, and masks beside Single
+typedef uint32_t Unsigned __attribute__ ((vector_size (4 * width)));
+typedef int64_t Long __attribute__ ((vector_size (8 * width)));
+typedef uint64_t UnsignedLong __attribute__ ((vector_size (8 * width)));
 
 inline Real real (double x)
 {
-    return Real { x, x, x, x };
+    return Real {} + x;
 }
 
 inline Single single (float x)
 {
-    return Single { x, x, x, x };
+    return Single {} + x;
 }
 
 inline Int integer (int32_t x)
 {
-    return Int { x, x, x, x };
+    return Int {} + x;
 }
 
 inline Single toSingle (Real x)
@@ -58,7 +70,7 @@ inline Single toSingle (Real x)
 // the top bit selects the same.
 inline Real toReal (Single x)
 {
-#if defined(__AVX2__)
+#if HALVORN_LANES_AVX2
     return (Real) _mm256_cvtps_pd ((__m128) x);
 #else
     return __builtin_convertvector(x, Real);
@@ -67,7 +79,7 @@ inline Real toReal (Single x)
 
 inline Int narrow (Mask m)
 {
-#if defined(__AVX2__)
+#if HALVORN_LANES_AVX2
     const __m256i evens = _mm256_setr_epi32 (0, 2, 4, 6, 0, 2, 4, 6);
     return (Int) _mm256_castsi256_si128 (_mm256_permutevar8x32_epi32 ((__m256i) m, evens));
 #else
@@ -77,7 +89,7 @@ inline Int narrow (Mask m)
 
 inline Mask widen (Int m)
 {
-#if defined(__AVX2__)
+#if HALVORN_LANES_AVX2
     return (Mask) _mm256_cvtepi32_epi64 ((__m128i) m);
 #else
     return __builtin_convertvector(m, Mask);
@@ -86,7 +98,7 @@ inline Mask widen (Int m)
 
 inline Real select (Mask m, Real a, Real b)
 {
-#if defined(__AVX2__)
+#if HALVORN_LANES_AVX2
     return (Real) _mm256_blendv_pd ((__m256d) b, (__m256d) a, (__m256d) m);
 #else
     return m ? a : b;
@@ -95,7 +107,7 @@ inline Real select (Mask m, Real a, Real b)
 
 inline Single select (Int m, Single a, Single b)
 {
-#if defined(__AVX2__)
+#if HALVORN_LANES_AVX2
     return (Single) _mm_blendv_ps ((__m128) b, (__m128) a, (__m128) m);
 #else
     return m ? a : b;
@@ -104,7 +116,7 @@ inline Single select (Int m, Single a, Single b)
 
 inline Int select (Int m, Int a, Int b)
 {
-#if defined(__AVX2__)
+#if HALVORN_LANES_AVX2
     return (Int) _mm_blendv_ps ((__m128) b, (__m128) a, (__m128) m);
 #else
     return m ? a : b;
@@ -113,44 +125,56 @@ inline Int select (Int m, Int a, Int b)
 
 inline bool any (Mask m)
 {
-#if defined(__AVX2__)
+#if HALVORN_LANES_AVX2
     return _mm256_movemask_pd ((__m256d) m) != 0;
 #else
-    return (m[0] | m[1] | m[2] | m[3]) != 0;
+    for (int k = 0; k < width; ++k)
+        if (m[k] != 0)
+            return true;
+    return false;
 #endif
 }
 
 inline bool any (Int m)
 {
-#if defined(__AVX2__)
+#if HALVORN_LANES_AVX2
     return _mm_movemask_ps ((__m128) m) != 0;
 #else
-    return (m[0] | m[1] | m[2] | m[3]) != 0;
+    for (int k = 0; k < width; ++k)
+        if (m[k] != 0)
+            return true;
+    return false;
 #endif
 }
 
 inline bool all (Mask m)
 {
-#if defined(__AVX2__)
+#if HALVORN_LANES_AVX2
     return _mm256_movemask_pd ((__m256d) m) == 15;
 #else
-    return (m[0] & m[1] & m[2] & m[3]) != 0;
+    for (int k = 0; k < width; ++k)
+        if (m[k] == 0)
+            return false;
+    return true;
 #endif
 }
 
 inline bool all (Int m)
 {
-#if defined(__AVX2__)
+#if HALVORN_LANES_AVX2
     return _mm_movemask_ps ((__m128) m) == 15;
 #else
-    return (m[0] & m[1] & m[2] & m[3]) != 0;
+    for (int k = 0; k < width; ++k)
+        if (m[k] == 0)
+            return false;
+    return true;
 #endif
 }
 
 // Whether every lane holds the same number.
 inline bool uniform (Int c)
 {
-    return all (c == __builtin_shufflevector (c, c, 0, 0, 0, 0));
+    return all (c == integer (c[0]));
 }
 
 // std::min (a, b), std::max (a, b) and std::clamp (v, lo, hi), lane by lane.
@@ -181,7 +205,7 @@ inline Single clampOf (Single v, Single lo, Single hi)
 
 inline Real copySign (Real magnitude, Real sign)
 {
-    const UnsignedLong signBit = { 1ull << 63, 1ull << 63, 1ull << 63, 1ull << 63 };
+    const UnsignedLong signBit = UnsignedLong {} + (1ull << 63);
     const UnsignedLong m = (UnsignedLong) magnitude & ~signBit;
     const UnsignedLong s = (UnsignedLong) sign & signBit;
     return (Real) (m | s);
@@ -189,7 +213,7 @@ inline Real copySign (Real magnitude, Real sign)
 
 inline Real absOf (Real x)
 {
-    const UnsignedLong signBit = { 1ull << 63, 1ull << 63, 1ull << 63, 1ull << 63 };
+    const UnsignedLong signBit = UnsignedLong {} + (1ull << 63);
     return (Real) ((UnsignedLong) x & ~signBit);
 }
 
@@ -207,7 +231,7 @@ inline Int truncate (Single x)
 // floor, exact for every double: whole numbers, |x| >= 2^52 and NaN stay.
 inline Real floorOf (Real x)
 {
-#if defined(__AVX2__)
+#if HALVORN_LANES_AVX2
     return (Real) _mm256_floor_pd ((__m256d) x);
 #else
     // Rounds |x| to a whole number through the 2^52 shifter, then steps down
@@ -241,7 +265,7 @@ template <typename T, typename V, typename I> inline V gather (const T* base, I 
 
 inline Single gatherSingle (const float* base, Int index)
 {
-#if defined(__AVX2__)
+#if HALVORN_LANES_AVX2
     const __m128 all = _mm_castsi128_ps (_mm_set1_epi32 (-1));
     return (Single) _mm_mask_i32gather_ps (_mm_setzero_ps(), base, (__m128i) index, all, 4);
 #else
@@ -251,7 +275,7 @@ inline Single gatherSingle (const float* base, Int index)
 
 inline Real gatherReal (const double* base, Int index)
 {
-#if defined(__AVX2__)
+#if HALVORN_LANES_AVX2
     const __m256d all = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
     return (Real) _mm256_mask_i32gather_pd (_mm256_setzero_pd(), base, (__m128i) index, all, 8);
 #else

@@ -84,7 +84,10 @@ struct SettingsLanes
 
 inline Single param (const VoiceLanes& v, int index)
 {
-    return Single { v.params[0][index], v.params[1][index], v.params[2][index], v.params[3][index] };
+    Single out;
+    for (int k = 0; k < width; ++k)
+        out[k] = v.params[k][index];
+    return out;
 }
 
 // choiceOf (value, steps) for the choices 0..3; other choices come out as -1.
@@ -424,8 +427,8 @@ inline void setPitch (VoiceLanes& v, const SettingsLanes& s, Real lfo, Real envA
 
 inline Real pulseWidth (const VoiceLanes& v, const SettingsLanes& s, Real pwmLfo)
 {
-    const Real width = toReal (param (v, 11));
-    return select (s.pwmLfoOn, 0.5 * width + 0.5 * width * pwmLfo, width);
+    const Real base = toReal (param (v, 11));
+    return select (s.pwmLfoOn, 0.5 * base + 0.5 * base * pwmLfo, base);
 }
 
 // Returns whether the increments changed, and with them the table choices.
@@ -817,41 +820,47 @@ inline Single output (VoiceLanes& v, Single y)
 } // namespace vca
 
 // Loading the lanes from the voices and storing them back.
+template <typename Vector, typename Record, typename Field> inline Vector lanesOf (Record* const* records, Field field)
+{
+    Vector out;
+    for (int k = 0; k < width; ++k)
+        out[k] = field (*records[k]);
+    return out;
+}
+
 template <typename Field> inline Real realOf (JunoVoice* const* voices, Field field)
 {
-    return Real { field (*voices[0]), field (*voices[1]), field (*voices[2]), field (*voices[3]) };
+    return lanesOf<Real> (voices, field);
 }
 
 template <typename Field> inline Real realOf (const VoiceSettings* const* settings, Field field)
 {
-    return Real { field (*settings[0]), field (*settings[1]), field (*settings[2]), field (*settings[3]) };
+    return lanesOf<Real> (settings, field);
 }
 
 template <typename Field> inline Single singleOf (JunoVoice* const* voices, Field field)
 {
-    return Single { field (*voices[0]), field (*voices[1]), field (*voices[2]), field (*voices[3]) };
+    return lanesOf<Single> (voices, field);
 }
 
 template <typename Field> inline Single singleOf (const VoiceSettings* const* settings, Field field)
 {
-    return Single { field (*settings[0]), field (*settings[1]), field (*settings[2]), field (*settings[3]) };
+    return lanesOf<Single> (settings, field);
 }
 
 template <typename Field> inline Int intOf (JunoVoice* const* voices, Field field)
 {
-    return Int { field (*voices[0]), field (*voices[1]), field (*voices[2]), field (*voices[3]) };
+    return lanesOf<Int> (voices, field);
 }
 
 template <typename Field> inline Mask maskOf (JunoVoice* const* voices, Field field)
 {
-    return Mask { field (*voices[0]) ? -1 : 0, field (*voices[1]) ? -1 : 0, field (*voices[2]) ? -1 : 0,
-                  field (*voices[3]) ? -1 : 0 };
+    return lanesOf<Mask> (voices, [&field] (const JunoVoice& v) { return field (v) ? -1 : 0; });
 }
 
 template <typename Field> inline Mask maskOf (const VoiceSettings* const* settings, Field field)
 {
-    return Mask { field (*settings[0]) ? -1 : 0, field (*settings[1]) ? -1 : 0, field (*settings[2]) ? -1 : 0,
-                  field (*settings[3]) ? -1 : 0 };
+    return lanesOf<Mask> (settings, [&field] (const VoiceSettings& s) { return field (s) ? -1 : 0; });
 }
 
 inline SmootherLanes smootherOf (JunoVoice* const* voices, int slot)
@@ -952,7 +961,7 @@ inline SettingsLanes loadSettings (const VoiceSettings* const* s)
     out.inputDcCoeff = realOf (s, [] (const VoiceSettings& x) { return x.inputDcCoeff; });
     out.resonance = singleOf (s, [] (const VoiceSettings& x) { return x.resonance; });
     out.keyFollow = realOf (s, [] (const VoiceSettings& x) { return x.keyFollow; });
-    out.vcfEnvType = Int { s[0]->vcfEnvType, s[1]->vcfEnvType, s[2]->vcfEnvType, s[3]->vcfEnvType };
+    out.vcfEnvType = lanesOf<Int> (s, [] (const VoiceSettings& x) { return x.vcfEnvType; });
     out.vcfEnvTypeUniform = uniform (out.vcfEnvType);
     out.vcfLfoDepth = realOf (s, [] (const VoiceSettings& x) { return x.vcfLfoDepth; });
     out.sawWave = s[0]->sawWave;

@@ -13,9 +13,17 @@ bool detectAvx2()
     return __builtin_cpu_supports ("avx2");
 }
 
+bool detectAvx512()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512dq") &&
+           __builtin_cpu_supports ("avx512vl");
+}
+
 // Decided before any audio runs; a plain flag keeps the audio thread free of
 // the guard of a function-local static.
 const bool hasAvx2 = detectAvx2();
+const bool hasAvx512 = detectAvx512();
 Path chosen = Path::widest;
 
 bool sameTable (const WaveTable& a, const WaveTable& b)
@@ -27,6 +35,11 @@ bool sameTable (const WaveTable& a, const WaveTable& b)
 bool avx2Available()
 {
     return hasAvx2;
+}
+
+bool avx512Available()
+{
+    return hasAvx512;
 }
 
 void usePath (Path path)
@@ -46,11 +59,44 @@ bool canShare (const JunoVoice& a, const VoiceSettings& sa, const JunoVoice& b, 
     return true;
 }
 
+namespace
+{
+Path taken()
+{
+    if (hasAvx512 && (chosen == Path::widest || chosen == Path::avx512))
+        return Path::avx512;
+    if (hasAvx2 && chosen != Path::baseline)
+        return Path::avx2;
+    return Path::baseline;
+}
+} // namespace
+
+int width()
+{
+    switch (taken())
+    {
+        case Path::avx512:
+            return 8;
+        case Path::avx2:
+            return 4;
+        default:
+            return 2;
+    }
+}
+
 void render (const Job& job)
 {
-    if (hasAvx2 && chosen != Path::baseline)
-        renderAvx2 (job);
-    else
-        renderBaseline (job);
+    switch (taken())
+    {
+        case Path::avx512:
+            renderAvx512 (job);
+            break;
+        case Path::avx2:
+            renderAvx2 (job);
+            break;
+        default:
+            renderBaseline (job);
+            break;
+    }
 }
 } // namespace voicepack

@@ -1,8 +1,8 @@
 #pragma once
 
-// Voices rendered four at a time, one per lane of the vector unit, with the
-// arithmetic of JunoVoice::RenderSegment lane for lane: every voice's output
-// and state come out bit for bit as the scalar routine gives them.
+// Voices rendered several at a time, one per lane of the vector unit, with
+// the arithmetic of JunoVoice::RenderSegment lane for lane: every voice's
+// output and state come out bit for bit as the scalar routine gives them.
 
 #include <cstdint>
 
@@ -11,17 +11,17 @@ struct VoiceSettings;
 
 namespace voicepack
 {
-constexpr int width = 4;
+constexpr int maxWidth = 8;
 
-// One segment of up to four voices whose setup has run.
+// One segment of a pack of voices whose setup has run.
 struct Job
 {
-    JunoVoice* voices[width] = {};             // in voice order; unused lanes repeat the first
-    const VoiceSettings* settings[width] = {}; // each voice's decoded settings
-    int count = 0;                             // lanes in use, 1..width
-    const float* vcfFreq = nullptr;            // the engine's smoothed VCF Freq stream
-    const uint8_t* junoMap = nullptr;          // junosaw1Map()
-    const double* exp2Table = nullptr;         // fastmath's 2^(j / 128) values
+    JunoVoice* voices[maxWidth] = {};             // in voice order; unused lanes repeat the first
+    const VoiceSettings* settings[maxWidth] = {}; // each voice's decoded settings
+    int count = 0;                                // lanes in use, 1..width()
+    const float* vcfFreq = nullptr;               // the engine's smoothed VCF Freq stream
+    const uint8_t* junoMap = nullptr;             // junosaw1Map()
+    const double* exp2Table = nullptr;            // fastmath's 2^(j / 128) values
     float* left = nullptr;
     float* right = nullptr; // may be null
     int start = 0;
@@ -32,18 +32,23 @@ struct Job
 // choices and the same tables. Everything else may differ lane by lane.
 bool canShare (const JunoVoice& a, const VoiceSettings& sa, const JunoVoice& b, const VoiceSettings& sb);
 
+// Voices in a pack on the path render() takes.
+int width();
+
 // Adds the voices' output into the channels in voice order, sample by sample.
 void render (const Job& job);
 
 // The instruction sets a pack can run on. Both give the same bits.
 enum class Path
 {
-    widest, // AVX2 where the processor has it, else the baseline
-    baseline,
-    avx2
+    widest,   // AVX2 where the processor has it, else the baseline
+    baseline, // two lanes (SSE2)
+    avx2,     // four lanes
+    avx512    // eight lanes
 };
 
 bool avx2Available();
+bool avx512Available();
 
 // For tests and benchmarks: the path render() takes from now on. A path the
 // processor lacks falls back to the baseline.
@@ -51,4 +56,5 @@ void usePath (Path path);
 
 void renderBaseline (const Job& job);
 void renderAvx2 (const Job& job);
+void renderAvx512 (const Job& job);
 } // namespace voicepack

@@ -2,6 +2,7 @@
 // table reads. Built with -mavx2; render() calls it only where the processor
 // has AVX2.
 
+#define HALVORN_LANES 4
 #include "VoiceLanes.h"
 
 void voicepack::renderAvx2 (const Job& job)

@@ -1,6 +1,6 @@
-// The pack on the x86-64 baseline (SSE2): each four-lane operation is two
-// two-lane instructions.
+// The pack on the x86-64 baseline: two lanes, one SSE2 register of doubles.
 
+#define HALVORN_LANES 2
 #include "VoiceLanes.h"
 
 void voicepack::renderBaseline (const Job& job)

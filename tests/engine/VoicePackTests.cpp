@@ -274,6 +274,8 @@ struct VoicePack : ::testing::TestWithParam<PathCase>
     {
         if (GetParam().path == voicepack::Path::avx2 && ! voicepack::avx2Available())
             GTEST_SKIP() << "no AVX2 on this processor";
+        if (GetParam().path == voicepack::Path::avx512 && ! voicepack::avx512Available())
+            GTEST_SKIP() << "no AVX-512 on this processor";
         voicepack::usePath (GetParam().path);
     }
     void TearDown() override { voicepack::usePath (voicepack::Path::widest); }
@@ -452,5 +454,6 @@ TEST_P (VoicePack, everyWaveformCombination)
 
 INSTANTIATE_TEST_SUITE_P (Paths, VoicePack,
                           ::testing::Values (PathCase { "baseline", voicepack::Path::baseline },
-                                             PathCase { "avx2", voicepack::Path::avx2 }),
+                                             PathCase { "avx2", voicepack::Path::avx2 },
+                                             PathCase { "avx512", voicepack::Path::avx512 }),
                           [] (const ::testing::TestParamInfo<PathCase>& info) { return info.param.name; });
