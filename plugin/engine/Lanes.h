@@ -24,11 +24,17 @@
 #error "HALVORN_LANES: the number of lanes of this unit"
 #endif
 
-// Four-lane code with AVX2 instructions where GCC's generic forms are slow.
+// Four lanes with AVX2 and eight with AVX-512 take those sets' instructions
+// where GCC's generic forms are slow.
 #if defined(__AVX2__) && HALVORN_LANES == 4
 #define HALVORN_LANES_AVX2 1
 #else
 #define HALVORN_LANES_AVX2 0
+#endif
+#if defined(__AVX512F__) && defined(__AVX512DQ__) && defined(__AVX512VL__) && HALVORN_LANES == 8
+#define HALVORN_LANES_AVX512 1
+#else
+#define HALVORN_LANES_AVX512 0
 #endif
 
 namespace
@@ -72,6 +78,8 @@ inline Real toReal (Single x)
 {
 #if HALVORN_LANES_AVX2
     return (Real) _mm256_cvtps_pd ((__m128) x);
+#elif HALVORN_LANES_AVX512
+    return (Real) _mm512_maskz_cvtps_pd (0xFF, (__m256) x);
 #else
     return __builtin_convertvector(x, Real);
 #endif
@@ -82,6 +90,8 @@ inline Int narrow (Mask m)
 #if HALVORN_LANES_AVX2
     const __m256i evens = _mm256_setr_epi32 (0, 2, 4, 6, 0, 2, 4, 6);
     return (Int) _mm256_castsi256_si128 (_mm256_permutevar8x32_epi32 ((__m256i) m, evens));
+#elif HALVORN_LANES_AVX512
+    return (Int) _mm512_maskz_cvtepi64_epi32 (0xFF, (__m512i) m);
 #else
     return __builtin_convertvector(m, Int);
 #endif
@@ -91,6 +101,8 @@ inline Mask widen (Int m)
 {
 #if HALVORN_LANES_AVX2
     return (Mask) _mm256_cvtepi32_epi64 ((__m128i) m);
+#elif HALVORN_LANES_AVX512
+    return (Mask) _mm512_maskz_cvtepi32_epi64 (0xFF, (__m256i) m);
 #else
     return __builtin_convertvector(m, Mask);
 #endif
@@ -100,6 +112,8 @@ inline Real select (Mask m, Real a, Real b)
 {
 #if HALVORN_LANES_AVX2
     return (Real) _mm256_blendv_pd ((__m256d) b, (__m256d) a, (__m256d) m);
+#elif HALVORN_LANES_AVX512
+    return (Real) _mm512_mask_blend_pd (_mm512_movepi64_mask ((__m512i) m), (__m512d) b, (__m512d) a);
 #else
     return m ? a : b;
 #endif
@@ -109,6 +123,8 @@ inline Single select (Int m, Single a, Single b)
 {
 #if HALVORN_LANES_AVX2
     return (Single) _mm_blendv_ps ((__m128) b, (__m128) a, (__m128) m);
+#elif HALVORN_LANES_AVX512
+    return (Single) _mm256_blendv_ps ((__m256) b, (__m256) a, (__m256) m);
 #else
     return m ? a : b;
 #endif
@@ -118,6 +134,8 @@ inline Int select (Int m, Int a, Int b)
 {
 #if HALVORN_LANES_AVX2
     return (Int) _mm_blendv_ps ((__m128) b, (__m128) a, (__m128) m);
+#elif HALVORN_LANES_AVX512
+    return (Int) _mm256_blendv_ps ((__m256) b, (__m256) a, (__m256) m);
 #else
     return m ? a : b;
 #endif
@@ -127,6 +145,8 @@ inline bool any (Mask m)
 {
 #if HALVORN_LANES_AVX2
     return _mm256_movemask_pd ((__m256d) m) != 0;
+#elif HALVORN_LANES_AVX512
+    return _mm512_movepi64_mask ((__m512i) m) != 0;
 #else
     for (int k = 0; k < width; ++k)
         if (m[k] != 0)
@@ -139,6 +159,8 @@ inline bool any (Int m)
 {
 #if HALVORN_LANES_AVX2
     return _mm_movemask_ps ((__m128) m) != 0;
+#elif HALVORN_LANES_AVX512
+    return _mm256_movemask_ps ((__m256) m) != 0;
 #else
     for (int k = 0; k < width; ++k)
         if (m[k] != 0)
@@ -151,6 +173,8 @@ inline bool all (Mask m)
 {
 #if HALVORN_LANES_AVX2
     return _mm256_movemask_pd ((__m256d) m) == 15;
+#elif HALVORN_LANES_AVX512
+    return _mm512_movepi64_mask ((__m512i) m) == 0xFF;
 #else
     for (int k = 0; k < width; ++k)
         if (m[k] == 0)
@@ -163,6 +187,8 @@ inline bool all (Int m)
 {
 #if HALVORN_LANES_AVX2
     return _mm_movemask_ps ((__m128) m) == 15;
+#elif HALVORN_LANES_AVX512
+    return _mm256_movemask_ps ((__m256) m) == 0xFF;
 #else
     for (int k = 0; k < width; ++k)
         if (m[k] == 0)
@@ -233,6 +259,8 @@ inline Real floorOf (Real x)
 {
 #if HALVORN_LANES_AVX2
     return (Real) _mm256_floor_pd ((__m256d) x);
+#elif HALVORN_LANES_AVX512
+    return (Real) _mm512_maskz_roundscale_pd (0xFF, (__m512d) x, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
 #else
     // Rounds |x| to a whole number through the 2^52 shifter, then steps down
     // where that went above x.
@@ -268,6 +296,8 @@ inline Single gatherSingle (const float* base, Int index)
 #if HALVORN_LANES_AVX2
     const __m128 all = _mm_castsi128_ps (_mm_set1_epi32 (-1));
     return (Single) _mm_mask_i32gather_ps (_mm_setzero_ps(), base, (__m128i) index, all, 4);
+#elif HALVORN_LANES_AVX512
+    return (Single) _mm256_mmask_i32gather_ps (_mm256_setzero_ps(), 0xFF, (__m256i) index, base, 4);
 #else
     return gather<float, Single> (base, index);
 #endif
@@ -278,6 +308,8 @@ inline Real gatherReal (const double* base, Int index)
 #if HALVORN_LANES_AVX2
     const __m256d all = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
     return (Real) _mm256_mask_i32gather_pd (_mm256_setzero_pd(), base, (__m128i) index, all, 8);
+#elif HALVORN_LANES_AVX512
+    return (Real) _mm512_mask_i32gather_pd (_mm512_setzero_pd(), 0xFF, (__m256i) index, base, 8);
 #else
     return gather<double, Real> (base, index);
 #endif
