@@ -73,11 +73,14 @@ void idle (benchmark::State& state)
     render (state, 0);
 }
 
-// The voice packs on the x86-64 baseline instruction set, where the others
-// take AVX2 if the processor has it.
-void sixteenVoicesBaseline (benchmark::State& state)
+// Sixteen voices with the voice packs held to one instruction set (0: the
+// SSE2 baseline, 1: AVX2, 2: AVX-512); the cases above take the widest the
+// processor has. A set the processor lacks runs the baseline.
+void sixteenVoicesOnPath (benchmark::State& state)
 {
-    voicepack::usePath (voicepack::Path::baseline);
+    static const voicepack::Path paths[] = { voicepack::Path::baseline, voicepack::Path::avx2,
+                                             voicepack::Path::avx512 };
+    voicepack::usePath (paths[state.range (2)]);
     render (state, 16);
     voicepack::usePath (voicepack::Path::widest);
 }
@@ -87,4 +90,6 @@ void sixteenVoicesBaseline (benchmark::State& state)
 BENCHMARK (sixteenVoices)->ArgNames ({ "filter", "block" })->ArgsProduct ({ { 0, 1 }, { 64, 512 } });
 BENCHMARK (oneVoice)->ArgNames ({ "filter", "block" })->ArgsProduct ({ { 0, 1 }, { 64, 512 } });
 BENCHMARK (idle)->ArgNames ({ "filter", "block" })->ArgsProduct ({ { 1 }, { 64, 512 } });
-BENCHMARK (sixteenVoicesBaseline)->ArgNames ({ "filter", "block" })->ArgsProduct ({ { 0, 1 }, { 64, 512 } });
+BENCHMARK (sixteenVoicesOnPath)
+    ->ArgNames ({ "filter", "block", "path" })
+    ->ArgsProduct ({ { 0, 1 }, { 64, 512 }, { 0, 1, 2 } });
