@@ -75,7 +75,7 @@ void idle (benchmark::State& state)
 
 // Sixteen voices with the voice packs held to one instruction set (0: the
 // SSE2 baseline, 1: AVX2, 2: AVX-512); the cases above take the widest the
-// processor has. A set the processor lacks runs the baseline.
+// processor has. A set the processor lacks gives way to a narrower one.
 void sixteenVoicesOnPath (benchmark::State& state)
 {
     static const voicepack::Path paths[] = { voicepack::Path::baseline, voicepack::Path::avx2,

@@ -32,16 +32,16 @@ struct Job
 // choices and the same tables. Everything else may differ lane by lane.
 bool canShare (const JunoVoice& a, const VoiceSettings& sa, const JunoVoice& b, const VoiceSettings& sb);
 
-// Voices in a pack on the path render() takes.
+// Voices in a pack on the path render() takes: 2, 4 or 8.
 int width();
 
 // Adds the voices' output into the channels in voice order, sample by sample.
 void render (const Job& job);
 
-// The instruction sets a pack can run on. Both give the same bits.
+// The instruction sets a pack can run on. All give the same bits.
 enum class Path
 {
-    widest,   // AVX2 where the processor has it, else the baseline
+    widest,   // the widest the processor has
     baseline, // two lanes (SSE2)
     avx2,     // four lanes
     avx512    // eight lanes
@@ -51,7 +51,7 @@ bool avx2Available();
 bool avx512Available();
 
 // For tests and benchmarks: the path render() takes from now on. A path the
-// processor lacks falls back to the baseline.
+// processor lacks gives way to the widest narrower one it has.
 void usePath (Path path);
 
 void renderBaseline (const Job& job);
