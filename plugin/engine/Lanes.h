@@ -317,7 +317,7 @@ inline Real gatherReal (const double* base, Int index)
 
 // The lane form of fastmath::exp2 (table: its 2^(j / 128) values); lanes
 // outside its range take the library's.
-inline Real exp2Of (Real x, const double* table)
+__attribute__ ((always_inline)) inline Real exp2Of (Real x, const double* table)
 {
     const Mask inRange = absOf (x) < 1000.0;
     const Real safe = select (inRange, x, real (0.0));
@@ -350,7 +350,7 @@ inline Real exp2Of (Real x, const double* table)
 }
 
 // The lane form of fastmath::tanh: each lane takes the branch its magnitude picks.
-inline Real tanhOf (Real x, const double* exp2Table)
+__attribute__ ((always_inline)) inline Real tanhOf (Real x, const double* exp2Table)
 {
     const Real a = absOf (x);
     const Mask small = a < 0.5;
