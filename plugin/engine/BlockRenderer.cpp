@@ -128,9 +128,18 @@ void AlphaJuno::RenderVoices (int voiceCount, float* left, float* right, int sta
     for (int k = 1; k < count; ++k)
         rendered[k]->lfoPhase = lfoPhase;
 
-    // Runs of voices that can share a pack render together; a voice alone
-    // renders as it is. The sums reach the channels in voice order either way.
+    // Runs of voices that can share a pack render together, two packs side
+    // by side where two follow each other; a voice alone renders as it is.
+    // The sums reach the channels in voice order either way.
     const int width = voicepack::width();
+    voicepack::Job jobs[2];
+    int pending = 0;
+    auto flush = [&]
+    {
+        if (pending > 0)
+            voicepack::render (jobs, pending);
+        pending = 0;
+    };
     for (int k = 0; k < count;)
     {
         int n = 1;
@@ -139,10 +148,13 @@ void AlphaJuno::RenderVoices (int voiceCount, float* left, float* right, int sta
             ++n;
 
         if (n == 1)
+        {
+            flush();
             rendered[k]->RenderSegment (left, right, start, length);
+        }
         else
         {
-            voicepack::Job job;
+            voicepack::Job& job = jobs[pending++];
             for (int lane = 0; lane < voicepack::maxWidth; ++lane)
             {
                 const int from = lane < n ? k + lane : k;
@@ -157,10 +169,12 @@ void AlphaJuno::RenderVoices (int voiceCount, float* left, float* right, int sta
             job.right = right;
             job.start = start;
             job.length = length;
-            voicepack::render (job);
+            if (pending == 2)
+                flush();
         }
         k += n;
     }
+    flush();
 }
 
 void AlphaJuno::RunChorus (float* left, float* right, int start, int length)

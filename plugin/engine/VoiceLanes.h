@@ -39,13 +39,21 @@ struct Pack
         tables = Tables (voices[0]->waveTables, job.junoMap, s);
     }
 
-    // One sample of the pack's voices: the steps of JunoVoice::RenderSegment.
-    Single sample (float vcfFreq, const double* exp2Table)
+    // One sample of the pack's voices, the steps of JunoVoice::RenderSegment,
+    // in three parts: up to the filter, the filter, and after it.
+    struct Sample
     {
-        const Real lfo = envelope::stepLfo (v, s);
+        Real lfo;
+        Single x, g0, modelValue;
+    };
+
+    Sample beforeFilter (float vcfFreq, const double* exp2Table)
+    {
+        Sample a;
+        a.lfo = envelope::stepLfo (v, s);
         const Real dcoEnv = dco::envelopeAmount (v, s);
         dco::glide (v, s);
-        dco::setPitch (v, s, lfo, dcoEnv, pitch, exp2Table);
+        dco::setPitch (v, s, a.lfo, dcoEnv, pitch, exp2Table);
         const Real pw = dco::pulseWidth (v, s, envelope::triangle (v.pwmPhase));
         if (dco::advanceOscillators (v, pitch))
             tables.choose (v);
@@ -58,13 +66,21 @@ struct Pack
         envelope::advancePwmLfo (v);
 
         x = vcf::highPass (v, s, x, last.ranBass);
-        x = vcf::blockDcAndDrive (v, s, x);
-        const Single g0 = vcf::cutoff (v, s, x, lfo, vcfFreq);
-        const Single modelValue = param (v, 59);
-        x = vcf::filter (v.vcf, x, g0, s.resonance, choiceOf (modelValue, 1.0f), exp2Table);
-        last.model = modelValue;
+        a.x = vcf::blockDcAndDrive (v, s, x);
+        a.g0 = vcf::cutoff (v, s, a.x, a.lfo, vcfFreq);
+        a.modelValue = param (v, 59);
+        return a;
+    }
 
-        const Single y = vca::apply (v, s, x, lfo);
+    void filter (Sample& a, const double* exp2Table)
+    {
+        a.x = vcf::filter (v.vcf, a.x, a.g0, s.resonance, choiceOf (a.modelValue, 1.0f), exp2Table);
+        last.model = a.modelValue;
+    }
+
+    Single afterFilter (const Sample& a)
+    {
+        const Single y = vca::apply (v, s, a.x, a.lfo);
         envelope::stepEnvelope (v, s);
         const Single out = vca::output (v, y);
 
@@ -79,43 +95,62 @@ struct Pack
     }
 };
 
-// JunoVoice::RenderSegment for the pack. The voices' samples reach the
-// channels in voice order.
-inline void renderPack (const voicepack::Job& job)
+inline float sumInto (float channel, Single out, int count)
 {
-    Pack pack;
-    pack.begin (job);
+    for (int k = 0; k < count; ++k)
+        channel += out[k];
+    return channel;
+}
+
+// JunoVoice::RenderSegment for one or two packs (the second's voices after
+// the first's). Each filter depends on its own previous sample through a long
+// chain of operations; two packs' filters side by side fill each other's
+// waits. The voices' samples reach the channels in voice order.
+inline void renderPacks (const voicepack::Job* jobs, int packCount)
+{
+    Pack packs[2];
+    for (int p = 0; p < packCount; ++p)
+        packs[p].begin (jobs[p]);
+    const voicepack::Job& job = jobs[0];
     float* left = job.left + job.start;
     float* right = job.right != nullptr ? job.right + job.start : nullptr;
     const bool sameChannel = left == right;
 
     for (int i = 0; i < job.length; ++i)
     {
-        const Single out = pack.sample (job.vcfFreq[i], job.exp2Table);
+        Pack::Sample a[2];
+        Single out[2];
+        for (int p = 0; p < packCount; ++p)
+            a[p] = packs[p].beforeFilter (job.vcfFreq[i], job.exp2Table);
+        for (int p = 0; p < packCount; ++p)
+            packs[p].filter (a[p], job.exp2Table);
+        for (int p = 0; p < packCount; ++p)
+            out[p] = packs[p].afterFilter (a[p]);
+
         if (sameChannel)
         {
-            // One buffer for both channels: each voice's sample lands twice
-            // in a row, as the voices one by one put it.
-            for (int k = 0; k < job.count; ++k)
-            {
-                left[i] += out[k];
-                left[i] += out[k];
-            }
+            for (int p = 0; p < packCount; ++p)
+                for (int k = 0; k < packs[p].count; ++k)
+                {
+                    left[i] += out[p][k];
+                    left[i] += out[p][k];
+                }
             continue;
         }
         float l = left[i];
-        for (int k = 0; k < job.count; ++k)
-            l += out[k];
+        for (int p = 0; p < packCount; ++p)
+            l = sumInto (l, out[p], packs[p].count);
         left[i] = l;
         if (right != nullptr)
         {
             float r = right[i];
-            for (int k = 0; k < job.count; ++k)
-                r += out[k];
+            for (int p = 0; p < packCount; ++p)
+                r = sumInto (r, out[p], packs[p].count);
             right[i] = r;
         }
     }
-    pack.end (job.length);
+    for (int p = 0; p < packCount; ++p)
+        packs[p].end (job.length);
 }
 } // namespace lanes
 } // namespace

@@ -84,18 +84,18 @@ int width()
     }
 }
 
-void render (const Job& job)
+void render (const Job* jobs, int count)
 {
     switch (taken())
     {
         case Path::avx512:
-            renderAvx512 (job);
+            renderAvx512 (jobs, count);
             break;
         case Path::avx2:
-            renderAvx2 (job);
+            renderAvx2 (jobs, count);
             break;
         default:
-            renderBaseline (job);
+            renderBaseline (jobs, count);
             break;
     }
 }

@@ -35,8 +35,10 @@ bool canShare (const JunoVoice& a, const VoiceSettings& sa, const JunoVoice& b, 
 // Voices in a pack on the path render() takes: 2, 4 or 8.
 int width();
 
-// Adds the voices' output into the channels in voice order, sample by sample.
-void render (const Job& job);
+// Renders one or two packs of one segment (same channels, start and length),
+// the second holding voices after the first's, and adds their output into
+// the channels in voice order, sample by sample.
+void render (const Job* jobs, int count);
 
 // The instruction sets a pack can run on. All give the same bits.
 enum class Path
@@ -54,7 +56,7 @@ bool avx512Available();
 // processor lacks gives way to the widest narrower one it has.
 void usePath (Path path);
 
-void renderBaseline (const Job& job);
-void renderAvx2 (const Job& job);
-void renderAvx512 (const Job& job);
+void renderBaseline (const Job* jobs, int count);
+void renderAvx2 (const Job* jobs, int count);
+void renderAvx512 (const Job* jobs, int count);
 } // namespace voicepack

@@ -5,7 +5,7 @@
 #define HALVORN_LANES 4
 #include "VoiceLanes.h"
 
-void voicepack::renderAvx2 (const Job& job)
+void voicepack::renderAvx2 (const Job* jobs, int count)
 {
-    lanes::renderPack (job);
+    lanes::renderPacks (jobs, count);
 }

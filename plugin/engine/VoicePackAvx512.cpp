@@ -5,7 +5,7 @@
 #define HALVORN_LANES 8
 #include "VoiceLanes.h"
 
-void voicepack::renderAvx512 (const Job& job)
+void voicepack::renderAvx512 (const Job* jobs, int count)
 {
-    lanes::renderPack (job);
+    lanes::renderPacks (jobs, count);
 }

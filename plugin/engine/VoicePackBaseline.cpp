@@ -3,7 +3,7 @@
 #define HALVORN_LANES 2
 #include "VoiceLanes.h"
 
-void voicepack::renderBaseline (const Job& job)
+void voicepack::renderBaseline (const Job* jobs, int count)
 {
-    lanes::renderPack (job);
+    lanes::renderPacks (jobs, count);
 }
