@@ -326,7 +326,7 @@ __attribute__ ((always_inline)) inline Real exp2Of (Real x, const double* table)
     const Real shifted = safe * 128.0 + shifter;
     const Real n = shifted - shifter;
     const Real r = safe - n * (1.0 / 128.0);
-    const Int ni = __builtin_convertvector((Long) shifted, Int);
+    const Int ni = narrow ((Long) shifted); // n, two's complement in the low bits
     const Int j = ni & 127;
     const Int k = (ni - j) >> 7;
 
@@ -338,7 +338,7 @@ __attribute__ ((always_inline)) inline Real exp2Of (Real x, const double* table)
     const Real r2 = r * r;
     const Real poly = r * ((c1 + r * c2) + r2 * ((c3 + r * c4) + r2 * c5));
 
-    const Long scaleBits = (__builtin_convertvector(k, Long) + 1023) << 52;
+    const Long scaleBits = (widen (k) + 1023) << 52;
     const Real scale = (Real) scaleBits;
     const Real t = gatherReal (table, j);
     Real result = (t + t * poly) * scale;
