@@ -132,6 +132,14 @@ void AlphaJuno::RenderVoices (int voiceCount, float* left, float* right, int sta
     // by side where two follow each other; a voice alone renders as it is.
     // The sums reach the channels in voice order either way.
     const int width = voicepack::width();
+    voicepack::Job shared; // what every pack of this segment holds
+    shared.vcfFreq = smoothedValues[1].get();
+    shared.junoMap = junosaw1Map();
+    shared.exp2Table = fastmath::exp2Table.values;
+    shared.left = left;
+    shared.right = right;
+    shared.start = start;
+    shared.length = length;
     voicepack::Job jobs[2];
     int pending = 0;
     auto flush = [&]
@@ -155,6 +163,7 @@ void AlphaJuno::RenderVoices (int voiceCount, float* left, float* right, int sta
         else
         {
             voicepack::Job& job = jobs[pending++];
+            job = shared;
             for (int lane = 0; lane < voicepack::maxWidth; ++lane)
             {
                 const int from = lane < n ? k + lane : k;
@@ -162,13 +171,6 @@ void AlphaJuno::RenderVoices (int voiceCount, float* left, float* right, int sta
                 job.settings[lane] = &settings[from];
             }
             job.count = n;
-            job.vcfFreq = smoothedValues[1].get();
-            job.junoMap = junosaw1Map();
-            job.exp2Table = fastmath::exp2Table.values;
-            job.left = left;
-            job.right = right;
-            job.start = start;
-            job.length = length;
             if (pending == 2)
                 flush();
         }
