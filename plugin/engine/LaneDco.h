@@ -208,8 +208,11 @@ inline void setPitch (VoiceLanes& v, const SettingsLanes& s, Real lfo, Real envA
     v.phaseInc2 = minOf (real (maxIncrement), 2.0 * inc);
 }
 
+// Only saw 3 and pulse 3 read the width; the others skip its reads.
 inline Real pulseWidth (const VoiceLanes& v, const SettingsLanes& s, Real pwmLfo)
 {
+    if (s.sawWave != 3 && s.pulseWave != 3)
+        return real (0.0);
     const Real base = toReal (param (v, 11));
     return select (s.pwmLfoOn, 0.5 * base + 0.5 * base * pwmLfo, base);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // Voices side by side, one per lane: lane types and the exact lane forms of
-// the few helpers the voice needs. Every lane operation is the IEEE operation the
-// scalar voice performs (add, multiply, divide, compare, convert), so a lane
+// the few helpers the voice needs. Every lane operation is the IEEE operation
+// the scalar voice performs (add, multiply, divide, compare, convert), so a lane
 // gives the scalar result bit for bit; min, max and clamp keep the standard
 // library's argument order, which decides what a NaN gives.
 //
@@ -71,9 +71,9 @@ inline Single toSingle (Real x)
     return __builtin_convertvector(x, Single);
 }
 
-// GCC's generic forms of these take several instructions each; AVX2 has one
-// (or two) for them. Masks are all ones or zero in every lane, so a blend on
-// the top bit selects the same.
+// GCC's generic forms of these take several instructions each; AVX2 and
+// AVX-512 have one (or two) for them. Masks are all ones or zero in every
+// lane, so a blend on the top bit selects the same.
 inline Real toReal (Single x)
 {
 #if HALVORN_LANES_AVX2
