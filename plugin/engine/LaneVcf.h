@@ -15,17 +15,33 @@ constexpr float vcfFreqOffset = 0.14f;
 constexpr double cutoffSmoothing = 0.5;
 constexpr float minCutoff = 0.001f;
 
-// The one-pole high-pass in the lanes of mask; the others keep their state.
-inline Single onePoleHighPass (SmootherLanes& sm, Single x, Real coeff, Mask mask)
+// The lanes a stage runs in: the others keep their state. Where it runs in
+// every lane (the usual case) its results stand without a select.
+struct Running
+{
+    Mask lanes;
+    bool every;
+
+    explicit Running (Int on)
+        : lanes (widen (on))
+        , every (all (on))
+    {
+    }
+
+    Real keep (Real now, Real before) const { return every ? now : select (lanes, now, before); }
+    Single keep (Single now, Single before) const { return every ? now : select (narrow (lanes), now, before); }
+};
+
+inline Single onePoleHighPass (SmootherLanes& sm, Single x, Real coeff, const Running& on)
 {
     const Real in = toReal (x);
     const Real state = sm.state + ((in + sm.offset) - sm.state) * coeff;
-    sm.state = select (mask, state, sm.state);
-    sm.offset = select (mask, -sm.offset, sm.offset);
+    sm.state = on.keep (state, sm.state);
+    sm.offset = on.keep (-sm.offset, sm.offset);
     return toSingle (in - state);
 }
 
-inline Single boostBass (FilterLanes& f, const SettingsLanes& s, Single x, Mask mask)
+inline Single boostBass (FilterLanes& f, const SettingsLanes& s, Single x, const Running& on)
 {
     const Real g = s.bassGain;
     const Real damp = s.bassDamp;
@@ -38,10 +54,10 @@ inline Single boostBass (FilterLanes& f, const SettingsLanes& s, Single x, Mask 
     const Real newBand = high * g + band;
     const Real newLow = newBand * g + low;
 
-    f.high = select (mask, high, f.high);
-    f.band = select (mask, newBand, f.band);
-    f.low = select (mask, newLow, f.low);
-    f.denormalOffset = select (mask, -d, d);
+    f.high = on.keep (high, f.high);
+    f.band = on.keep (newBand, f.band);
+    f.low = on.keep (newLow, f.low);
+    f.denormalOffset = on.keep (-d, d);
     return toSingle (4.0 * newLow) + x;
 }
 
@@ -53,14 +69,16 @@ inline Single highPass (VoiceLanes& v, const SettingsLanes& s, Single x, Mask& r
     const Int onePole = (setting == 2) | (setting == 3);
     if (any (onePole))
     {
+        const Running on (onePole);
         const Real coeff = select (isChoice (setting, 3), s.highPassCoeff3, s.highPassCoeff2);
-        out = select (onePole, onePoleHighPass (v.highPassSmoother, x, coeff, widen (onePole)), out);
+        out = on.keep (onePoleHighPass (v.highPassSmoother, x, coeff, on), out);
     }
     const Int bass = setting == 0;
     if (any (bass))
     {
-        out = select (bass, boostBass (v.bass, s, x, widen (bass)), out);
-        ranBass |= widen (bass);
+        const Running on (bass);
+        out = on.keep (boostBass (v.bass, s, x, on), out);
+        ranBass |= on.lanes;
     }
     return out;
 }
@@ -128,7 +146,7 @@ inline void passModel0 (Real& low, Real& band, Real& high, Real in, Real g, Real
     low = g * band + d + low;
 }
 
-inline Single model0 (FilterLanes& f, Single x, Mask mask, const double* exp2Table)
+inline Single model0 (FilterLanes& f, Single x, const Running& on, const double* exp2Table)
 {
     const Single g0 = f.cutoff;
     const Single k = f.resonance;
@@ -147,9 +165,9 @@ inline Single model0 (FilterLanes& f, Single x, Mask mask, const double* exp2Tab
     passModel0 (low, band, high, toReal (y1), g, damp, d);
     const Single y2 = toSingle (low);
 
-    f.low = select (mask, tanhOf (low, exp2Table), f.low);
-    f.band = select (mask, tanhOf (band, exp2Table), f.band);
-    f.high = select (mask, tanhOf (high, exp2Table), f.high);
+    f.low = on.keep (tanhOf (low, exp2Table), f.low);
+    f.band = on.keep (tanhOf (band, exp2Table), f.band);
+    f.high = on.keep (tanhOf (high, exp2Table), f.high);
 
     const Real qReal = toReal (q);
     return toSingle (toReal (y2) * ((1.0 - qReal) * 2.5 + qReal));
@@ -164,7 +182,7 @@ inline void stageModel1 (Real& low, Real& band, Real& high, Real in, Real g, Rea
     low = 2.0 * tanhOf ((g * band + d + l) * 0.5, exp2Table);
 }
 
-inline Single model1 (FilterLanes& f, Single x, Mask mask, const double* exp2Table)
+inline Single model1 (FilterLanes& f, Single x, const Running& on, const double* exp2Table)
 {
     const Real kReal = toReal (f.resonance);
     const Real xReal = toReal (x);
@@ -181,12 +199,12 @@ inline Single model1 (FilterLanes& f, Single x, Mask mask, const double* exp2Tab
     stageModel1 (low2, band2, high2, toReal (in2), g, damp, d, exp2Table);
     const Single out = toSingle (0.4 * band2 + low2);
 
-    f.low = select (mask, low, f.low);
-    f.band = select (mask, band, f.band);
-    f.high = select (mask, high, f.high);
-    f.low2 = select (mask, low2, f.low2);
-    f.band2 = select (mask, band2, f.band2);
-    f.high2 = select (mask, high2, f.high2);
+    f.low = on.keep (low, f.low);
+    f.band = on.keep (band, f.band);
+    f.high = on.keep (high, f.high);
+    f.low2 = on.keep (low2, f.low2);
+    f.band2 = on.keep (band2, f.band2);
+    f.high2 = on.keep (high2, f.high2);
     return out * 2.0f;
 }
 
@@ -200,9 +218,15 @@ inline Single filter (FilterLanes& f, Single x, Single g0, Single k, Int model, 
     const Int first = model == 0;
     const Int second = model == 1;
     if (any (first))
-        out = select (first, model0 (f, x, widen (first), exp2Table), out);
+    {
+        const Running on (first);
+        out = on.keep (model0 (f, x, on, exp2Table), out);
+    }
     if (any (second))
-        out = select (second, model1 (f, x, widen (second), exp2Table), out);
+    {
+        const Running on (second);
+        out = on.keep (model1 (f, x, on, exp2Table), out);
+    }
 
     f.denormalOffset = -f.denormalOffset;
     return out;
