@@ -4,8 +4,10 @@
 // set paths.
 
 #include "engine/AlphaJuno.h"
-#include "engine/Cycle.h"
+#include "engine/FastMath.h"
 #include "engine/VoicePack.h"
+#include "engine/VoiceSettings.h"
+#include "tables/Wavetables.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +190,10 @@ struct Twins
         state.pitchBend = below (16384);
         state.modWheel = below (128);
         state.aftertouch = below (128);
+
+        // The per-segment update takes the poly mode before notes arrive.
+        reference->BeginSegment (state);
+        packed->BeginSegment (state);
     }
 
     void noteOn (int note, int velocity)
@@ -202,8 +208,6 @@ struct Twins
         packed->NoteOff (note, 0, 1);
     }
 
-    // One segment through both engines, on top of the same input audio;
-    // false with a message at the first difference.
     enum Channels
     {
         stereo,
@@ -211,6 +215,8 @@ struct Twins
         sharedBuffer, // both channel pointers on one buffer
     };
 
+    // One segment through both engines, on top of the same input audio;
+    // false with a message at the first difference.
     ::testing::AssertionResult segment (int length, Channels channels = stereo)
     {
         // The segment starts 3 samples into the buffer.
@@ -281,6 +287,81 @@ struct VoicePack : ::testing::TestWithParam<PathCase>
     void TearDown() override { voicepack::usePath (voicepack::Path::widest); }
 };
 } // namespace
+
+TEST_P (VoicePack, aPackRendersWhatItsVoicesRenderOneByOne)
+{
+    // The pack routine itself, on voices of one patch at different pitches.
+    Twins t (50);
+    t.randomPatch();
+    const int lanes = voicepack::width();
+    for (int n = 0; n < lanes + 1; ++n)
+        t.noteOn (40 + 5 * n, 60 + n);
+    t.reference->BeginSegment (t.state);
+    t.packed->BeginSegment (t.state);
+    runSmoothersOneByOne (*t.reference, 500);
+    runSmoothersOneByOne (*t.packed, 500);
+
+    std::vector<float> refLeft (500, 0.0f), refRight (500, 0.0f), left (500, 0.0f), right (500, 0.0f);
+    VoiceSettings settings[voicepack::maxWidth];
+    voicepack::Job job;
+    for (int lane = 0; lane < voicepack::maxWidth; ++lane)
+    {
+        const int v = 1 + (lane < lanes ? lane : 0); // voices 1.. in order; spare lanes repeat the first
+        for (auto* e : { t.reference.get(), t.packed.get() })
+            for (int s = 0; s < 5; ++s)
+                e->voices[v]->smoothedInputs[s] = e->smoothedValues[s].get();
+        settings[lane] = setUpSegment (*t.packed->voices[v]);
+        job.voices[lane] = t.packed->voices[v].get();
+        job.settings[lane] = &settings[lane];
+    }
+    ASSERT_TRUE (voicepack::canShare (*job.voices[0], settings[0], *job.voices[1], settings[1]));
+    job.count = lanes;
+    job.vcfFreq = t.packed->smoothedValues[1].get();
+    job.junoMap = junosaw1Map();
+    job.exp2Table = fastmath::exp2Table.values;
+    job.left = left.data();
+    job.right = right.data();
+    job.start = 0;
+    job.length = 500;
+    voicepack::render (&job, 1);
+    for (int v = 1; v <= lanes; ++v)
+        t.reference->voices[v]->RenderSegment (refLeft.data(), refRight.data(), 0, 500);
+
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        ASSERT_TRUE (sameBits (refLeft[i], left[i])) << i;
+        ASSERT_TRUE (sameBits (refRight[i], right[i])) << i;
+    }
+    EXPECT_NE (left[499], 0.0f);
+    for (int v = 0; v < AlphaJuno::usedVoices; ++v)
+        EXPECT_EQ (voiceDifferences (*t.reference->voices[v], *t.packed->voices[v]), "") << v;
+}
+
+TEST (VoicePackSharing, onlyVoicesWithTheSameWaveformsShareAPack)
+{
+    AlphaJuno engine (nullptr);
+    engine.InitPatch();
+    JunoVoice& a = *engine.voices[0];
+    JunoVoice& b = *engine.voices[1];
+    EXPECT_TRUE (voicepack::canShare (a, setUpSegment (a), b, setUpSegment (b)));
+
+    // Per-sample parameters may differ between the lanes; waveform choices may not.
+    b.params[13] = 0.0f;
+    b.params[59] = 0.0f;
+    EXPECT_TRUE (voicepack::canShare (a, setUpSegment (a), b, setUpSegment (b)));
+    for (int index : { 6, 7, 8 })
+    {
+        JunoVoice& c = *engine.voices[2];
+        c.params[index] = a.params[index] < 0.5f ? 0.9f : 0.1f;
+        EXPECT_FALSE (voicepack::canShare (a, setUpSegment (a), c, setUpSegment (c))) << index;
+        c.params[index] = a.params[index];
+    }
+    // Sub level on or off decides whether the sub is made at all.
+    JunoVoice& d = *engine.voices[3];
+    a.params[9] = 0.0f;
+    d.params[9] = 1.0f;
+    EXPECT_FALSE (voicepack::canShare (a, setUpSegment (a), d, setUpSegment (d)));
+}
 
 TEST_P (VoicePack, randomPatchesAndNotesMatchTheScalarVoiceBitForBit)
 {
