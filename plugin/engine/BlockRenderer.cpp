@@ -183,6 +183,14 @@ void AlphaJuno::RenderVoices (int voiceCount, float* left, float* right, int sta
         k += n;
     }
     flush();
+
+    // A release from the message thread that lands while a voice renders can
+    // be overwritten by the envelope stage the render stores; the gate level,
+    // which rendering never writes, still says released. Nothing else leaves
+    // a voice with a gate level of 0 before its release stage.
+    for (int k = 0; k < count; ++k)
+        if (rendered[k]->gateLevel == 0.0 && rendered[k]->envStage < 5)
+            rendered[k]->envStage = 5;
 }
 
 void AlphaJuno::RunChorus (float* left, float* right, int start, int length)

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -126,4 +127,40 @@ TEST (SustainPedal, stillReturnsAChordVoiceToAHeldKey)
     EXPECT_TRUE (f.voice (1).gate);
     EXPECT_EQ ((int) f.voice (0).note, 60);
     EXPECT_EQ ((int) f.voice (1).note, 64);
+}
+
+// A release written by the message thread while the voice renders may lose
+// its envelope stage to the stage the render stores; the voice still ends.
+TEST (LostRelease, aVoiceReleasedDuringItsRenderStillFadesOut)
+{
+    EngineFixture f;
+    f.engine->setParameterEverywhere (22, 0.0f); // VCA follows the envelope
+    f.engine->setParameterEverywhere (33, 0.5f); // which holds at L3
+    f.setModes (polyOn, 0.0f);
+    f.engine->NoteOn (60, 100, 1);
+    f.engine->NoteOn (64, 100, 1);
+    std::vector<float> left (512), right (512);
+    auto render = [&]
+    {
+        const int count = f.engine->BeginSegment (f.state);
+        f.engine->RunSmoothers (512);
+        f.engine->RenderVoices (count, left.data(), right.data(), 0, 512);
+    };
+    render();
+
+    // What the race leaves: the released fields, but the sustain stage stored back.
+    for (int i : { 0, 1 })
+    {
+        auto& v = f.voice (i);
+        v.gate = false;
+        v.gateLevel = 0.0;
+        v.envStage = 4;
+    }
+    render();
+    EXPECT_EQ (f.voice (0).envStage, 5);
+    EXPECT_EQ (f.voice (1).envStage, 5);
+    for (int block = 0; block < 400; ++block)
+        render();
+    EXPECT_FALSE (f.voice (0).active);
+    EXPECT_FALSE (f.voice (1).active);
 }
