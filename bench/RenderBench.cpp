@@ -3,6 +3,7 @@
 // of one core).
 
 #include "../tests/processor/ProcessorFixture.h"
+#include "engine/VoicePack.h"
 
 #include <benchmark/benchmark.h>
 
@@ -71,9 +72,24 @@ void idle (benchmark::State& state)
 {
     render (state, 0);
 }
+
+// Sixteen voices with the voice packs held to one instruction set (0: the
+// SSE2 baseline, 1: AVX2, 2: AVX-512); the cases above take the widest the
+// processor has. A set the processor lacks gives way to a narrower one.
+void sixteenVoicesOnPath (benchmark::State& state)
+{
+    static const voicepack::Path paths[] = { voicepack::Path::baseline, voicepack::Path::avx2,
+                                             voicepack::Path::avx512 };
+    voicepack::usePath (paths[state.range (2)]);
+    render (state, 16);
+    voicepack::usePath (voicepack::Path::widest);
+}
 } // namespace
 
 // Arguments: filter model (the processor's filterType), block size.
 BENCHMARK (sixteenVoices)->ArgNames ({ "filter", "block" })->ArgsProduct ({ { 0, 1 }, { 64, 512 } });
 BENCHMARK (oneVoice)->ArgNames ({ "filter", "block" })->ArgsProduct ({ { 0, 1 }, { 64, 512 } });
 BENCHMARK (idle)->ArgNames ({ "filter", "block" })->ArgsProduct ({ { 1 }, { 64, 512 } });
+BENCHMARK (sixteenVoicesOnPath)
+    ->ArgNames ({ "filter", "block", "path" })
+    ->ArgsProduct ({ { 0, 1 }, { 64, 512 }, { 0, 1, 2 } });

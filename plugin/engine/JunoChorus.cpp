@@ -1,6 +1,7 @@
 #include "JunoChorus.h"
 
 #include "Cycle.h"
+#include "FastMath.h"
 
 #include <cmath>
 
@@ -33,7 +34,7 @@ float readDelayed (const JunoChorus& c, int line, int newest, double delay)
     else if (delay > length - 1)
         delay = length - 1;
 
-    const double whole = std::floor (delay);
+    const double whole = fastmath::floor (delay); // exact, without a library call
     const int n = (int) whole;
     const float fr = (float) (delay - whole);
 

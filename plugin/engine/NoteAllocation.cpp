@@ -257,4 +257,12 @@ void AlphaJuno::AllNotesOff()
 {
     for (int n = 0; n < keyCount; ++n)
         NoteOff (n, 0, 0);
+
+    // Some voices hold a note that no key's note-off reaches: a chord note
+    // above 127, a chord voice beyond a chord count that has shrunk, a poly
+    // voice left behind by a switch to mono or chord mode. No key is down
+    // now, so every voice still gated is released too (held, with the pedal).
+    for (int i = 0; i < usedVoices; ++i)
+        if (voices[i]->gate)
+            voices[i]->Release (sustain);
 }

@@ -4,13 +4,11 @@
 #include "FileBytes.h"
 #include "engine/Truncate.h"
 
+#include <algorithm>
 #include <vector>
 
-void loadPatchBytes (AlphaJuno& engine, const uint8_t* data, size_t size, const char* path)
+void applyPatchFile (AlphaJuno& engine, const PatchFileValues& file, const char* path)
 {
-    PatchFileValues file;
-    parsePatchFile (data, size, file);
-
     engine.AllNotesOff();
     engine.InitPatch();
     patchNameFromPath (path, engine.patchName, sizeof (engine.patchName));
@@ -22,6 +20,13 @@ void loadPatchBytes (AlphaJuno& engine, const uint8_t* data, size_t size, const 
         engine.copyParametersToVoices (0, numParameters);
 }
 
+void loadPatchBytes (AlphaJuno& engine, const uint8_t* data, size_t size, const char* path)
+{
+    PatchFileValues file;
+    parsePatchFile (data, size, file);
+    applyPatchFile (engine, file, path);
+}
+
 void AlphaJuno::LoadPatch (const char* path)
 {
     std::vector<uint8_t> bytes;
@@ -29,22 +34,51 @@ void AlphaJuno::LoadPatch (const char* path)
         loadPatchBytes (*this, bytes.data(), bytes.size(), path);
 }
 
+namespace
+{
+// The value a loaded patch gives parameter `index`: the file's, else the init patch's.
+float loadedValue (const PatchFileValues& file, int index)
+{
+    if (file.present[index])
+        return file.values[index];
+    float value = 0.0f;
+    for (const auto& row : reparameters)
+        if (row.index == index)
+            value = initPatchValue (row);
+    return value;
+}
+} // namespace
+
 void PluginProcessor::loadPatch (const char* path)
 {
     const float masterVolume = engine->params[43];
-    engine->LoadPatch (path);
 
-    aftertouchEnabled = truncToInt (engine->params[55]);
-    retriggerDCO = truncToInt (engine->params[56]);
-    retriggerLFO = truncToInt (engine->params[57]);
-    filterType = truncToInt (engine->params[59]);
+    // The option switches come from the file itself: while audio runs, the
+    // audio thread writes the old switches back into parameters 55, 56, 57 and
+    // 59 at every segment, so the engine's copy may no longer hold the patch's.
+    float switches[numParameters];
+    std::copy (engine->params, engine->params + numParameters, switches);
+    std::vector<uint8_t> bytes;
+    if (readFileBytes (path, bytes))
+    {
+        PatchFileValues file;
+        parsePatchFile (bytes.data(), bytes.size(), file);
+        applyPatchFile (*engine, file, path);
+        for (int i : { 55, 56, 57, 59 })
+            switches[i] = loadedValue (file, i);
+    }
+
+    aftertouchEnabled = truncToInt (switches[55]);
+    retriggerDCO = truncToInt (switches[56]);
+    retriggerLFO = truncToInt (switches[57]);
+    filterType = truncToInt (switches[59]);
 
     // The host hears of every parameter, the raw chord ones divided by their
     // steps as it sees them; the master volume is the player's, not the patch's.
     JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
     for (int i = 0; i < numParameters; ++i)
     {
-        float hostValue = engine->params[i];
+        float hostValue = (i == 55 || i == 56 || i == 57 || i == 59) ? switches[i] : engine->params[i];
         if (isRawParameter (i))
             hostValue /= AlphaJuno::getParameterMax (i);
         setParameterNotifyingHost (i, hostValue);

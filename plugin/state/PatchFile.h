@@ -57,6 +57,10 @@ void parsePatchFile (const uint8_t* data, size_t size, PatchFileValues& result);
 // loads as 0, like a text that is no number.
 float patchValueFromFile (double fileValue, int max);
 
+// Stops every note, applies the init patch, names the patch after `path`, sets
+// what the file holds and recomputes the chord.
+void applyPatchFile (AlphaJuno& engine, const PatchFileValues& file, const char* path);
+
 // AlphaJuno::LoadPatch once the file's bytes are read: stops every note,
 // applies the init patch, names the patch after `path` and sets what the file
 // holds, then recomputes the chord.

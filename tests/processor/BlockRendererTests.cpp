@@ -58,6 +58,28 @@ protected:
 };
 } // namespace
 
+TEST_F (Renderer, aNoteSoundsFromItsEventPosition)
+{
+    for (int position : { 0, 1, 100, 511 })
+    {
+        auto q = makeProcessor();
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127), position);
+        juce::AudioBuffer<float> buffer (2, 512);
+        buffer.clear();
+        q->processBlock (buffer, midi);
+        juce::AudioBuffer<float> next (2, 512);
+        next.clear();
+        juce::MidiBuffer none;
+        q->processBlock (next, none);
+
+        // Before the event only the anti-denormal residue of the idle voice.
+        for (int i = 0; i < position; ++i)
+            ASSERT_LT (std::abs (buffer.getSample (0, i)), 1.0e-6f) << position << " " << i;
+        EXPECT_GT (next.getMagnitude (0, 0, 512), 1.0e-3f) << position;
+    }
+}
+
 TEST_F (Renderer, dispatchesNotesOnEveryChannel)
 {
     renderBlock (*p, { { 0, noteOn (60, 100, 1) }, { 10, noteOn (62, 90, 16) } });

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -124,4 +126,50 @@ TEST (PatchLoad, missingFileStillResendsTheCurrentValues)
     EXPECT_STREQ (s.engine.patchName, "Init Patch");
     EXPECT_EQ (log.changes.size(), 61u);
     EXPECT_EQ (s.processor->touchedParameter, 43);
+}
+
+// The audio thread writes the option switches into parameters 55, 56, 57 and
+// 59 at every segment start; a load while it renders must still leave the
+// patch's switches, not the ones it replaced.
+TEST (PatchLoad, switchesFollowThePatchWhileAudioRuns)
+{
+    ScratchProcessor s;
+    auto& p = *s.processor;
+    p.setRateAndBufferSizeDetails (44100.0, 16);
+    const auto on = s.data.write (
+        "on.repatch",
+        patchWith (
+            { { "aftertouchenabled", "1" }, { "retrigdco", "1" }, { "retriglfo", "1" }, { "filtermode", "0" } }));
+    const auto off = s.data.write ("off.repatch", patchWith ({ { "filtermode", "1" } }));
+
+    struct AudioThread
+    {
+        PluginProcessor& processor;
+        std::atomic<bool> running { true };
+        std::thread thread { [this]
+                             {
+                                 juce::AudioBuffer<float> buffer (2, 16);
+                                 juce::MidiBuffer midi;
+                                 while (running)
+                                 {
+                                     buffer.clear();
+                                     processor.processBlock (buffer, midi);
+                                 }
+                             } };
+        ~AudioThread()
+        {
+            running = false;
+            thread.join();
+        }
+    } audio { p };
+
+    for (int round = 0; round < 300; ++round)
+    {
+        const bool patchOn = round % 2 == 0;
+        p.loadPatch ((patchOn ? on : off).c_str());
+        ASSERT_EQ (p.aftertouchEnabled, patchOn ? 1 : 0) << round;
+        ASSERT_EQ (p.retriggerDCO, patchOn ? 1 : 0) << round;
+        ASSERT_EQ (p.retriggerLFO, patchOn ? 1 : 0) << round;
+        ASSERT_EQ (p.filterType, patchOn ? 0 : 1) << round;
+    }
 }
