@@ -32,6 +32,13 @@ struct Running
     Single keep (Single now, Single before) const { return every ? now : select (narrow (lanes), now, before); }
 };
 
+// withinStoredRange of ParameterRange.h, lane by lane: 0 and 128/127 bound the
+// value, NaN gives 0.
+inline Single withinStoredRange (Single value)
+{
+    return select (value > single (0.0f), minOf (value, single (128.0f / 127.0f)), single (0.0f));
+}
+
 inline Single onePoleHighPass (SmootherLanes& sm, Single x, Real coeff, const Running& on)
 {
     const Real in = toReal (x);
@@ -89,7 +96,7 @@ inline Single blockDcAndDrive (VoiceLanes& v, const SettingsLanes& s, Single x)
     const Real in = toReal (x);
     sm.state = sm.state + (withOffset (sm, in) - sm.state) * s.inputDcCoeff;
     const Single blocked = toSingle (in - sm.state);
-    const Single drive = 1.5f * param (v, 21) + 1.0f;
+    const Single drive = 1.5f * withinStoredRange (param (v, 21)) + 1.0f;
     return blocked * drive;
 }
 
@@ -126,7 +133,7 @@ inline Single cutoff (VoiceLanes& v, const SettingsLanes& s, Single x, Real lfo,
     const Real expressionDepth = toReal (param (v, 20));
     const Real expression = select (s.aftertouchOn, expressionDepth * v.aftertouchAmount * 0.25,
                                     expressionDepth * v.modWheelAmount * lfo * 0.25);
-    const Single signalMod = param (v, 58) * x * 2.5f;
+    const Single signalMod = withinStoredRange (param (v, 58)) * x * 2.5f;
     const float base = vcfFreq - vcfFreqOffset;
     const Real value = (lfo * 0.25 * s.vcfLfoDepth + toReal (param (v, 16)) * env * 0.8 + toReal (signalMod) +
                         (double) base + expression) *
