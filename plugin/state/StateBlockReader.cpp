@@ -99,6 +99,35 @@ int32_t intAttribute (const juce::XmlElement& e, const juce::String& name, int32
     return (int32_t) (negative ? 0u - value : value);
 }
 
+// getDoubleAttribute's reading, with an exponent of more than five digits
+// (leading zeros aside) read as 99999: JUCE's reader overflows an int on a
+// longer one. Such a value is infinite or zero either way. Only digit runs
+// behind an 'e' or 'E' change, so text JUCE stops reading before is alike.
+double doubleAttribute (const juce::XmlElement& e, const juce::String& name, double fallback)
+{
+    if (! e.hasAttribute (name))
+        return fallback;
+    std::string text = e.getStringAttribute (name).toStdString();
+    constexpr size_t maxExponentDigits = 5;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] != 'e' && text[i] != 'E')
+            continue;
+        size_t start = i + 1;
+        if (start < text.size() && (text[start] == '+' || text[start] == '-'))
+            ++start;
+        size_t end = start;
+        while (end < text.size() && juce::CharacterFunctions::isDigit (text[end]))
+            ++end;
+        size_t first = start;
+        while (first < end && text[first] == '0')
+            ++first;
+        if (end - first > maxExponentDigits)
+            text.replace (start, end - start, "99999");
+    }
+    return juce::String (juce::CharPointer_UTF8 (text.c_str())).getDoubleValue();
+}
+
 void readRootAttributes (const juce::XmlElement& root, StateBlockContent& content)
 {
     for (int a = 0; a < numStateAttributes; ++a)
@@ -109,7 +138,7 @@ void readRootAttributes (const juce::XmlElement& root, StateBlockContent& conten
         if (attribute.type == StateAttribute::Type::integer)
             value.intValue = intAttribute (root, attribute.name, (int32_t) attribute.readerDefault);
         else
-            value.doubleValue = root.getDoubleAttribute (attribute.name, attribute.readerDefault);
+            value.doubleValue = doubleAttribute (root, attribute.name, attribute.readerDefault);
     }
 }
 
@@ -140,7 +169,7 @@ void readEngine (const juce::XmlElement& engine, StateBlockContent& content)
     for (int i = 0; i < content.parameterCount; ++i)
     {
         const juce::String name = stateNames::parameterPrefix + juce::String (i);
-        content.parameterValues[i] = (float) engine.getDoubleAttribute (name);
+        content.parameterValues[i] = (float) doubleAttribute (engine, name, 0.0);
         // A value that is no finite float would leave the voices' filters and
         // smoothers at NaN for good: it counts as absent.
         content.parameterPresent[i] = engine.hasAttribute (name) && std::isfinite (content.parameterValues[i]);
@@ -201,7 +230,7 @@ bool readStateBlock (const uint8_t* data, int size, StateBlockContent& content)
     {
         content.hasTuningTable = true;
         for (int i = 0; i < StateBlockContent::tableSize; ++i)
-            content.tuningTable[i] = table->getDoubleAttribute (stateNames::notePrefix + juce::String (i), -1.0);
+            content.tuningTable[i] = doubleAttribute (*table, stateNames::notePrefix + juce::String (i), -1.0);
     }
     return true;
 }

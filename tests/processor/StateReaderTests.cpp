@@ -134,6 +134,29 @@ TEST_F (StateReader, readsIntegersAsJuceDoes)
     }
 }
 
+// An exponent too long for an int: JUCE's own reader overflows on it.
+TEST_F (StateReader, readsRealsAsJuceDoesWhateverTheExponentsLength)
+{
+    const std::pair<const char*, double> cases[] = {
+        { "2.5", 2.5 },
+        { " 2.5e3x", 2500.0 },
+        { "2.5e0000000000000000002", 250.0 },
+        { "1e8095989370", HUGE_VAL },
+        { "-1e99999999999999999999", -HUGE_VAL },
+        { "1e-8095989370", 0.0 },
+        { "1e+2147483647", HUGE_VAL },
+        { "123456789012345678901234567890e2147483647", HUGE_VAL },
+        { "abc", 0.0 },
+    };
+    for (const auto& c : cases)
+    {
+        read (document (std::string ("<TuningTable note5=\"") + c.first + "\"/>",
+                        std::string (" ResoTrim=\"") + c.first + "\""));
+        EXPECT_EQ (p->tuningTable[5], c.second) << c.first;
+        EXPECT_EQ (p->resoTrim, c.second) << c.first;
+    }
+}
+
 TEST_F (StateReader, fillsTablesFromTheirChildrenWithMinusOneForAbsentEntries)
 {
     fillMaps (3, 4, 5.0);
