@@ -65,7 +65,7 @@ inline Single output (VoiceLanes& v, Single y)
     const Real in = toReal (y);
     dc.state = dc.state + (withOffset (dc, in) - dc.state) * outputDcCoeff;
     const Single out = toSingle (in - dc.state);
-    return out * outputGain * param (v, 43);
+    return out * outputGain * withinStoredRange (param (v, 43));
 }
 } // namespace vca
 } // namespace lanes

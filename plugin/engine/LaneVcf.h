@@ -32,13 +32,6 @@ struct Running
     Single keep (Single now, Single before) const { return every ? now : select (narrow (lanes), now, before); }
 };
 
-// withinStoredRange of ParameterRange.h, lane by lane: 0 and 128/127 bound the
-// value, NaN gives 0.
-inline Single withinStoredRange (Single value)
-{
-    return select (value > single (0.0f), minOf (value, single (128.0f / 127.0f)), single (0.0f));
-}
-
 inline Single onePoleHighPass (SmootherLanes& sm, Single x, Real coeff, const Running& on)
 {
     const Real in = toReal (x);

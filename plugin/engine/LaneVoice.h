@@ -86,6 +86,13 @@ inline Single param (const VoiceLanes& v, int index)
     return out;
 }
 
+// withinStoredRange of ParameterRange.h, lane by lane: 0 and 128/127 bound the
+// value, NaN gives 0.
+inline Single withinStoredRange (Single value)
+{
+    return select (value > single (0.0f), minOf (value, single (128.0f / 127.0f)), single (0.0f));
+}
+
 // choiceOf (value, steps) for the choices 0..3; other choices come out as -1.
 inline Int choiceOf (Single value, float steps)
 {

@@ -5,6 +5,7 @@
 #include "Choice.h"
 #include "Envelope.h"
 #include "JunoVoice.h"
+#include "ParameterRange.h"
 #include "VoiceSettings.h"
 
 #include <algorithm>
@@ -65,6 +66,6 @@ inline float output (JunoVoice& v, float y)
     Smoother& dc = v.smoothers[JunoVoice::outputDcBlocker];
     dc.state = dc.state + (dc.withOffset (y) - dc.state) * outputDcCoeff;
     const float out = (float) (y - dc.state);
-    return out * outputGain * v.params[43];
+    return out * outputGain * withinStoredRange (v.params[43]);
 }
 } // namespace vca

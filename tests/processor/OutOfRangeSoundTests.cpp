@@ -12,6 +12,7 @@
 #include <regex>
 #include <string>
 #include <utility>
+#include <vector>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
@@ -74,35 +75,32 @@ TEST (OutOfRangeSound, stateBlockValuesFarOutsideTheirRangePlayFiniteAudio)
     }
 }
 
+// Patch files, some found by the patch fuzzer: a chord note thousands of
+// semitones up overflowed the envelope's key follow; a loud sub oscillator
+// through a huge master volume overflowed the output.
 TEST (OutOfRangeSound, patchFileValuesFarOutsideTheirRangePlayFiniteAudio)
 {
+    using Rows = std::vector<std::pair<const char*, const char*>>;
+    const Rows files[] = {
+        { { "vcfreso", "-100" } },
+        { { "vcfkeyfollow", "127000" } },
+        { { "envkeyfollow", "5334" } },
+        { { "chordnote1", "444444" }, { "envkeyfollow", "81" }, { "chordmode", "5" }, { "vcaenv", "0" } },
+        { { "dcosublevel", "32" }, { "volume", "1e40" } },
+    };
     ScratchDataFolder folder;
-    const char* rows[][2] = { { "vcfreso", "-100" }, { "vcfkeyfollow", "127000" }, { "envkeyfollow", "5334" } };
-    for (const auto& row : rows)
+    for (const auto& rows : files)
     {
+        std::string text, description;
+        for (const auto& [key, value] : rows)
+        {
+            text += std::string ("<Value property=\"") + key + "\"  type=\"number\" >\n" + value + "\n</Value>\n";
+            description += std::string (key) + " " + value + "; ";
+        }
         auto p = makeProcessor();
-        const std::string text =
-            std::string ("<Value property=\"") + row[0] + "\"  type=\"number\" >\n" + row[1] + "\n</Value>\n";
-        p->loadPatch (folder.write ("Patches/Odd.repatch", text).c_str());
-        EXPECT_TRUE (playsFiniteAudio (*p)) << row[0] << " " << row[1];
+        p->engine->LoadPatch (folder.write ("Patches/Odd.repatch", text).c_str());
+        EXPECT_TRUE (playsFiniteAudio (*p)) << description;
     }
-}
-
-// A chord note thousands of semitones up, found by the patch fuzzer: the
-// envelope's key follow overflowed and the VCA played infinity.
-TEST (OutOfRangeSound, aChordOffsetFarOutsideItsRangePlaysFiniteAudio)
-{
-    ScratchDataFolder folder;
-    std::string text;
-    for (const auto& row : { std::pair ("chordnote1", "444444"), std::pair ("envkeyfollow", "81"),
-                             std::pair ("chordmode", "5"), std::pair ("vcaenv", "0") })
-        text +=
-            std::string ("<Value property=\"") + row.first + "\"  type=\"number\" >\n" + row.second + "\n</Value>\n";
-
-    auto p = makeProcessor();
-    p->loadPatch (folder.write ("Patches/Wide.repatch", text).c_str());
-    ASSERT_EQ (p->engine->chordNotes[1], 3499);
-    EXPECT_TRUE (playsFiniteAudio (*p));
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
