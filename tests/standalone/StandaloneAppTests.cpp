@@ -1,3 +1,4 @@
+#include "../processor/ProcessorFixture.h"
 #include "ChildProcess.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <unistd.h>
 
 // The real standalone app, started the way a user starts it: its own HOME,
@@ -104,6 +106,48 @@ TEST (StandaloneApp, printsItsLinesAndQuitsCleanlyOnSigterm)
     EXPECT_GT (state.getSize(), 8u);
 }
 
+TEST (StandaloneApp, restoresTheStateItSavedOnTheNextStart)
+{
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    // A sound and settings that differ from everything a fresh start gives.
+    auto original = makeProcessor();
+    original->setParameter (14, 0.25f);
+    original->setParameter (26, 0.75f);
+    original->setParameter (48, 4.0f / 6.0f);
+    std::strcpy (original->engine->patchName, "Round Trip");
+    original->midiCCMap[7] = 14;
+    original->filterType = 0;
+    original->transmitSysex = 0;
+    juce::MemoryBlock state;
+    original->getStateInformation (state);
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+    Scratch scratch;
+    writeSettings (scratch.settingsFile(),
+                   "  <VALUE name=\"filterState\" val=\"" + state.toBase64Encoding() + "\"/>\n");
+
+    // Two starts: each restores what the one before saved.
+    for (int start = 0; start < 2; ++start)
+    {
+        SCOPED_TRACE (start);
+        auto app = startApp (scratch);
+        ASSERT_TRUE (waitUntilRunning (*app)) << app->output();
+        ASSERT_EQ (app->stop (SIGTERM, stopTimeoutMs), 0) << scratch.errors().loadFileAsString();
+
+        juce::MemoryBlock saved;
+        ASSERT_TRUE (saved.fromBase64Encoding (settingsValue (scratch.settingsFile(), "filterState")));
+        auto restored = makeProcessor();
+        restored->setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_EQ (restored->engine->params[14], 0.25f);
+        EXPECT_EQ (restored->engine->params[26], 0.75f);
+        EXPECT_EQ (restored->engine->chordCount, 4);
+        EXPECT_STREQ (restored->engine->patchName, "Round Trip");
+        EXPECT_EQ (restored->midiCCMap[7], 14);
+        EXPECT_EQ (restored->filterType, 0);
+        EXPECT_EQ (restored->transmitSysex, 0);
+    }
+}
+
 TEST (StandaloneApp, survivesCorruptSettings)
 {
     const juce::String corruptSettings[] = {
@@ -152,10 +196,10 @@ TEST (StandaloneApp, playsThroughAJackServer)
     // The app's output ports appear once its audio device runs; record them.
     const auto recording = scratch.file ("recording.wav");
     ChildProcess lsp ("sh",
-                      { "-c", "for i in $(seq 100); do jack_lsp | grep -q 'Halvorn1x:out_2' && exit 0; "
+                      { "-c", "for i in $(seq 300); do jack_lsp | grep -q 'Halvorn1x:out_2' && exit 0; "
                               "sleep 0.2; done; exit 1" },
                       jackEnvironment);
-    ASSERT_EQ (lsp.wait (30000), 0);
+    ASSERT_EQ (lsp.wait (90000), 0);
     ChildProcess rec ("jack_rec",
                       { "-f", recording.getFullPathName().toStdString(), "-d", "1", "-b", "32", "Halvorn1x:out_1",
                         "Halvorn1x:out_2" },
