@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <unistd.h>
 
 // A failed invariant aborts, which libFuzzer reports as a crash and saves
@@ -83,11 +84,17 @@ inline void silenceStandardOutput()
         std::abort();
 }
 
-// A private scratch folder, made once per process, as the data folder, so
-// that no user Config.ini or start-up patch is read.
+// Removes the scratch folder and the files the targets wrote into it.
+inline void removeScratchFolder();
+
+// A private scratch folder, made once per process and removed at its normal
+// end, as the data folder, so that no user Config.ini or start-up patch is
+// read.
 inline const std::string& scratchFolder()
 {
-    static const std::string folder = []
+    // Never destroyed: the exit handler that removes the folder runs after
+    // the statics are gone.
+    static const std::string& folder = *[]
     {
         const char* tmp = std::getenv ("TMPDIR");
         std::string pattern = std::string (tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/halvorn1x-fuzz-XXXXXX";
@@ -95,9 +102,23 @@ inline const std::string& scratchFolder()
         path.push_back ('\0');
         if (mkdtemp (path.data()) == nullptr)
             std::abort();
-        return std::string (path.data()) + "/";
+        std::atexit (removeScratchFolder);
+        return new std::string (std::string (path.data()) + "/");
     }();
     return folder;
+}
+
+inline void removeScratchFolder()
+{
+    const std::string& folder = scratchFolder();
+    if (DIR* dir = opendir (folder.c_str()))
+    {
+        while (const dirent* entry = readdir (dir))
+            if (std::strcmp (entry->d_name, ".") != 0 && std::strcmp (entry->d_name, "..") != 0)
+                std::remove ((folder + entry->d_name).c_str());
+        closedir (dir);
+    }
+    rmdir (folder.c_str());
 }
 
 inline void useScratchDataFolder()
