@@ -1,6 +1,7 @@
 // The init patch played through processBlock, as a host plays it: pitch,
 // level and the health of the samples at the usual rates and block sizes.
 
+#include "PlayedNotes.h"
 #include "ProcessorFixture.h"
 #include "tables/NoteTables.h"
 
@@ -13,32 +14,11 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
 namespace
 {
-struct Recording
-{
-    std::vector<float> left, right;
-};
+using Recording = StereoTake;
 
-// Plays a note from sample 0 and releases it at releaseAt (never when
-// negative), rendering total samples in blocks of blockSize.
 Recording play (PluginProcessor& p, int note, int total, int blockSize, int releaseAt = -1)
 {
-    Recording r;
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    for (int start = 0; start < total; start += blockSize)
-    {
-        const int n = std::min (blockSize, total - start);
-        juce::MidiBuffer midi;
-        if (start == 0)
-            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
-        if (releaseAt >= start && releaseAt < start + n)
-            midi.addEvent (juce::MidiMessage::noteOff (1, note), releaseAt - start);
-        buffer.setSize (2, n, false, false, true);
-        buffer.clear();
-        p.processBlock (buffer, midi);
-        r.left.insert (r.left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + n);
-        r.right.insert (r.right.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + n);
-    }
-    return r;
+    return playNotes (p, { note }, total, blockSize, releaseAt);
 }
 
 std::unique_ptr<PluginProcessor> initPatchProcessor (double sampleRate, int blockSize)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PlayedNotes.h"
 #include "PluginProcessor.h"
 
 #include <algorithm>
@@ -11,39 +12,15 @@ namespace listening
 {
 constexpr double sampleRate = 44100.0;
 
-struct Take
-{
-    std::vector<float> left, right;
-};
+using Take = StereoTake;
 
 // Holds `notes` (velocity 100) from sample 0 for holdSeconds, then lets go
 // and renders tailSeconds more, in blocks of 256 samples.
 inline Take play (PluginProcessor& p, const std::vector<int>& notes, double holdSeconds, double tailSeconds)
 {
-    constexpr int blockSize = 256;
     const int total = (int) ((holdSeconds + tailSeconds) * sampleRate);
     const int release = (int) (holdSeconds * sampleRate);
-    Take take;
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-    for (int start = 0; start < total; start += blockSize)
-    {
-        const int n = std::min (blockSize, total - start);
-        midi.clear();
-        for (int note : notes)
-        {
-            if (start == 0)
-                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
-            if (release >= start && release < start + n)
-                midi.addEvent (juce::MidiMessage::noteOff (1, note), release - start);
-        }
-        buffer.setSize (2, n, false, false, true);
-        buffer.clear();
-        p.processBlock (buffer, midi);
-        take.left.insert (take.left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + n);
-        take.right.insert (take.right.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + n);
-    }
-    return take;
+    return playNotes (p, notes, total, 256, release);
 }
 
 inline bool allFinite (const Take& t)
