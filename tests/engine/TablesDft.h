@@ -25,8 +25,8 @@ inline std::vector<std::complex<double>> naiveDft (const std::vector<std::comple
     return out;
 }
 
-// Spectrum of a real cycle up to its Nyquist bin.
-inline std::vector<std::complex<double>> realSpectrum (const float* cycle, int n)
+// Harmonics of a real cycle up to its Nyquist bin.
+inline std::vector<std::complex<double>> harmonicsOf (const float* cycle, int n)
 {
     std::vector<std::complex<double>> x ((size_t) n);
     for (int m = 0; m < n; ++m)

@@ -10,7 +10,7 @@
 
 namespace
 {
-using Spectrum = std::vector<std::complex<double>>;
+using Bins = std::vector<std::complex<double>>;
 
 const float* cycleOf (const WaveTable& t, int table)
 {
@@ -25,7 +25,7 @@ struct MgCase
 
 // Table t of an mg set is table 1 with DC and harmonics below H whole,
 // harmonic H halved and everything above removed.
-TEST (MgSpectrum, tablesAreTableOneBandLimited)
+TEST (MgHarmonics, tablesAreTableOneBandLimited)
 {
     const MgCase cases[] = { { 2, 254 }, { 50, 158 }, { 85, 88 }, { 86, 85 }, { 127, 3 }, { 128, 1 } };
     // Rounding to six decimals leaves about 1e-5 in a bin of 512 samples.
@@ -33,10 +33,10 @@ TEST (MgSpectrum, tablesAreTableOneBandLimited)
     for (const WaveSet set : { mgsawSet, mgsquSet })
     {
         const WaveTable t = waveTableFor (set);
-        const Spectrum full = realSpectrum (cycleOf (t, 1), 512);
+        const Bins full = harmonicsOf (cycleOf (t, 1), 512);
         for (const auto& c : cases)
         {
-            const Spectrum s = realSpectrum (cycleOf (t, c.table), 512);
+            const Bins s = harmonicsOf (cycleOf (t, c.table), 512);
             ASSERT_GT (std::abs (full[(size_t) c.harmonics]), 0.01) << "set " << set << " table " << c.table;
             for (int k = 0; k <= 256; ++k)
             {
@@ -82,7 +82,7 @@ double junoGain (int k, int h)
 
 // Table t of a juno set is the prototype without DC, harmonics H - 1 and H
 // halved (harmonic 1024 whole), nothing above H, scaled to a peak of 0.99.
-TEST (JunoSpectrum, tablesAreThePrototypeBandLimited)
+TEST (JunoHarmonics, tablesAreThePrototypeBandLimited)
 {
     const JunoCase cases[] = {
         { 0, 1024 }, { 16, 1024 }, { 17, 1010 }, { 60, 84 }, { 69, 50 }, { 100, 8 }, { 102, 7 }
@@ -90,10 +90,10 @@ TEST (JunoSpectrum, tablesAreThePrototypeBandLimited)
     for (int set = junosaw1Set; set < numWaveSets; ++set)
     {
         const WaveTable t = waveTableFor ((WaveSet) set);
-        const Spectrum prototype = naiveDft (junoPrototype (set), 1024);
+        const Bins prototype = naiveDft (junoPrototype (set), 1024);
         for (const auto& c : cases)
         {
-            const Spectrum s = realSpectrum (cycleOf (t, c.table), 2048);
+            const Bins s = harmonicsOf (cycleOf (t, c.table), 2048);
             // The table's scale, from its strongest whole harmonic.
             int reference = 1;
             for (int k = 1; k < c.harmonics - 1; ++k)
@@ -111,12 +111,12 @@ TEST (JunoSpectrum, tablesAreThePrototypeBandLimited)
     }
 }
 
-TEST (JunoSpectrum, edgeHarmonicsAreHalvedButHarmonic1024StaysWhole)
+TEST (JunoHarmonics, edgeHarmonicsAreHalvedButHarmonic1024StaysWhole)
 {
     // Table 0 keeps every harmonic: 1023 halved, 1024 whole.
     const WaveTable t = waveTableFor (junosaw1Set);
-    const Spectrum s = realSpectrum (cycleOf (t, 0), 2048);
-    const Spectrum prototype = naiveDft (junoPrototype (junosaw1Set), 1024);
+    const Bins s = harmonicsOf (cycleOf (t, 0), 2048);
+    const Bins prototype = naiveDft (junoPrototype (junosaw1Set), 1024);
     const double scale = (s[1] / prototype[1]).real();
     EXPECT_NEAR (std::abs (s[1022]), scale * std::abs (prototype[1022]), 1e-4);
     EXPECT_NEAR (std::abs (s[1023]), 0.5 * scale * std::abs (prototype[1023]), 1e-4);
