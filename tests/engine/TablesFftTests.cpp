@@ -29,12 +29,12 @@ TEST_P (FftSizes, forwardMatchesThePlainTransform)
         reference[(size_t) m] = { x[(size_t) m].re, x[(size_t) m].im };
     const auto expected = naiveDft (reference, n - 1);
 
-    auto spectrum = x;
-    Fft (n).forward (spectrum.data());
+    auto bins = x;
+    Fft (n).forward (bins.data());
     for (int k = 0; k < n; ++k)
     {
-        EXPECT_NEAR (spectrum[(size_t) k].re, expected[(size_t) k].real(), 1e-9 * n) << "bin " << k;
-        EXPECT_NEAR (spectrum[(size_t) k].im, expected[(size_t) k].imag(), 1e-9 * n) << "bin " << k;
+        EXPECT_NEAR (bins[(size_t) k].re, expected[(size_t) k].real(), 1e-9 * n) << "bin " << k;
+        EXPECT_NEAR (bins[(size_t) k].im, expected[(size_t) k].imag(), 1e-9 * n) << "bin " << k;
     }
 }
 
