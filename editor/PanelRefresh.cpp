@@ -1,0 +1,3 @@
+#include "skin/SynthView.h"
+
+void HalvornGUI::updateDisplay() {}

@@ -1,0 +1,6 @@
+#include "CHorizontalSwitch.h"
+
+CHorizontalSwitch::CHorizontalSwitch (juce::Image* imageToDraw, int frames)
+    : CBitmapSlider (imageToDraw, frames)
+{
+}
