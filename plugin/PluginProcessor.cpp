@@ -1,8 +1,11 @@
 #include "PluginProcessor.h"
 
+#include "PluginEditor.h"
+
 #include "DataFolder.h"
 #include "mts/MTSClient.h"
 #include "state/ConfigIni.h"
+#include "state/WellFormedUtf8.h"
 #include "tables/ParameterTable.h"
 
 #include <algorithm>
@@ -43,7 +46,7 @@ PluginProcessor::PluginProcessor()
     std::copy (defaultValues, defaultValues + 117, programValues);
 
     resolveDataDir (dataDir, sizeof (dataDir));
-    patchesDir = juce::File (juce::String (dataDir) + "Patches");
+    patchesDir = juce::File (juce::String::fromUTF8 (pathBytesAsUtf8 (dataDir).c_str()) + "Patches");
 
     JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
     setParameter (9, 0.0f);
@@ -123,7 +126,7 @@ void PluginProcessor::reset() {}
 
 juce::AudioProcessorEditor* PluginProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new PluginEditor (*this);
 }
 
 bool PluginProcessor::hasEditor() const

@@ -4,6 +4,11 @@
 
 bool readFileBytes (const char* path, std::vector<uint8_t>& bytes)
 {
+    return readFileBytes (path, bytes, maxTextFileBytes);
+}
+
+bool readFileBytes (const char* path, std::vector<uint8_t>& bytes, size_t maxBytes)
+{
     bytes.clear();
     if (path == nullptr)
         return false;
@@ -18,7 +23,7 @@ bool readFileBytes (const char* path, std::vector<uint8_t>& bytes)
     for (;;)
     {
         const size_t got = std::fread (chunk, 1, sizeof (chunk), file);
-        if (bytes.size() + got > maxTextFileBytes)
+        if (bytes.size() + got > maxBytes)
         {
             ok = false;
             break;

@@ -11,3 +11,6 @@ constexpr size_t maxTextFileBytes = 16 * 1024 * 1024;
 // Reads the whole file at `path` into `bytes`. False when it cannot be
 // opened or read, or holds more than maxTextFileBytes; `bytes` is then empty.
 bool readFileBytes (const char* path, std::vector<uint8_t>& bytes);
+
+// The same with a limit of its own.
+bool readFileBytes (const char* path, std::vector<uint8_t>& bytes, size_t maxBytes);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // The scanf-style token rules of the system's own text files (Config.ini,
 // .repatch, Gui.ini, skin and map files), over bytes held in memory.
@@ -43,7 +44,24 @@ public:
     // The " %Ns" conversion: skips white space and copies the next run into
     // dst, NUL-terminated, at most capacity - 1 bytes. False, with dst empty,
     // when the data ends before a token starts. capacity must be at least 1.
-    bool readToken (char* dst, size_t capacity, Overflow overflow = Overflow::split);
+    // `cut`, when given, tells whether the run was longer than dst holds.
+    bool readToken (char* dst, size_t capacity, Overflow overflow = Overflow::split, bool* cut = nullptr);
+
+    // The " %d" conversion: white space, an optional sign, decimal digits.
+    // False when no digit follows (a sign before a non-digit is taken, as
+    // scanf takes it). Values beyond the int32 range saturate, and `inRange`,
+    // when given, is cleared.
+    bool readInt (int32_t& value, bool* inRange = nullptr);
+
+    // The " %f" conversion: white space, then the longest prefix that is a
+    // decimal or hexadecimal floating-point number, "inf", "infinity" or
+    // "nan" (any case), with an optional sign. False when none starts here.
+    bool readFloat (double& value);
+
+    // Takes bytes up to the next `terminator` (taken too, not kept) or the
+    // end, into `text`. Past `limit` bytes the rest is taken but not kept and
+    // the result is false.
+    bool readUntil (char terminator, std::string& text, size_t limit);
 
 private:
     const uint8_t* data;

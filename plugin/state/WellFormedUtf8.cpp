@@ -50,7 +50,11 @@ size_t sequenceLength (const uint8_t* s, size_t available)
 }
 } // namespace
 
-std::string wellFormedUtf8 (const char* bytes, size_t length)
+namespace
+{
+// Copies the well-formed sequences of the bytes up to the first 0 or length,
+// appending `malformed (byte)` for each byte that begins none.
+template <typename Malformed> std::string copyWellFormed (const char* bytes, size_t length, Malformed malformed)
 {
     std::string text;
     if (bytes == nullptr)
@@ -66,7 +70,7 @@ std::string wellFormedUtf8 (const char* bytes, size_t length)
         const size_t n = sequenceLength (s + i, end - i);
         if (n == 0)
         {
-            text += '?';
+            malformed (text, s[i]);
             ++i;
             continue;
         }
@@ -74,4 +78,20 @@ std::string wellFormedUtf8 (const char* bytes, size_t length)
         i += n;
     }
     return text;
+}
+} // namespace
+
+std::string wellFormedUtf8 (const char* bytes, size_t length)
+{
+    return copyWellFormed (bytes, length, [] (std::string& text, uint8_t) { text += '?'; });
+}
+
+std::string pathBytesAsUtf8 (const char* bytes)
+{
+    return copyWellFormed (bytes, SIZE_MAX,
+                           [] (std::string& text, uint8_t b)
+                           {
+                               text += (char) (0xC0 | (b >> 6));
+                               text += (char) (0x80 | (b & 0x3F));
+                           });
 }

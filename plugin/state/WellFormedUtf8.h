@@ -9,3 +9,8 @@
 // then copies the raw bytes, so only well-formed text may become a
 // juce::String; names from files and SysEx, and state blocks, pass here first.
 std::string wellFormedUtf8 (const char* bytes, size_t length);
+
+// A file-system path's bytes as UTF-8 text for a juce::File: well-formed
+// sequences stay as they are, and any other byte becomes the character of
+// the same number (U+0080..U+00FF).
+std::string pathBytesAsUtf8 (const char* bytes);

@@ -11,9 +11,9 @@
 class ScratchDataFolder
 {
 public:
-    ScratchDataFolder()
+    explicit ScratchDataFolder (const char* name = "halvorn1x-scratch")
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("halvorn1x-scratch", "", false))
+                      .getNonexistentChildFile (juce::String::fromUTF8 (name), "", false))
     {
         folder.createDirectory();
         if (const char* old = std::getenv (variable))

@@ -137,6 +137,19 @@ TEST (Startup, patchFromTheDataFolderReplacesTheStartValues)
     EXPECT_EQ (p->touchedParameter, 18);
 }
 
+TEST (Startup, dataFolderNamedInAnyLetters)
+{
+    ScratchDataFolder data ("halvorn1x-Dätä Ørnen 音");
+    data.write ("Patches/Hint.repatch", hintPatch());
+    data.write ("Patches/Other.repatch", hintPatch());
+
+    auto p = std::make_unique<PluginProcessor>();
+    EXPECT_EQ (std::string (p->dataDir), data.path());
+    EXPECT_STREQ (p->engine->patchName, "Hint");
+    EXPECT_TRUE (p->patchesDir.getChildFile ("Other.repatch").existsAsFile());
+    EXPECT_EQ (p->patchesDir.getFullPathName().toStdString(), data.path() + "Patches");
+}
+
 TEST (Startup, patchBesideTheWorkingDirectoryIsNotTheStartupPatch)
 {
     ScratchDataFolder data;

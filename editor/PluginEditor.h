@@ -1,0 +1,81 @@
+#pragma once
+
+#include "controls/CBitmapSlider.h"
+#include "controls/CPatchDisplay.h"
+#include "controls/ValueChangedListener.h"
+#include "skin/SynthView.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <vector>
+
+class PluginProcessor;
+
+// The plug-in's window content: the skinned front panel. It reads "Gui.ini"
+// and the skin files from the data folder, builds the view with every
+// control and image of the skin description, and writes "Gui.ini" back when
+// it closes. It owns every control, image and component it builds; the view
+// only parents them.
+//
+// Everything here runs on the message thread; the processor fields it reads
+// and writes are single words shared with the audio thread, last writer wins.
+class PluginEditor : public juce::AudioProcessorEditor,
+                     public juce::Slider::Listener,
+                     public juce::Label::Listener,
+                     public ValueChangedListener,
+                     public juce::Timer
+{
+public:
+    explicit PluginEditor (PluginProcessor& p);
+    ~PluginEditor() override;
+
+    void timerCallback() override;
+    void labelTextChanged (juce::Label*) override {}
+    void valueChanged (int id, float value) override;
+    void sliderDragStarted (juce::Slider* slider) override;
+    void sliderDragEnded (juce::Slider* slider) override;
+    void sliderValueChanged (juce::Slider* slider) override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    // The skin configuration dataDir + name: false when it is not a regular
+    // file that can be read and written; otherwise its Skin entry, if any,
+    // goes to skinDir.
+    bool ReadSkinConfig (const char* name);
+
+    // Builds the panel inside `view` from the skin description at `path`:
+    // the view's background and size, and every control.
+    void loadHalv2Skin (SynthView* view, const char* path);
+
+    static constexpr int maxWidgets = 1024;
+    static constexpr int patchDisplayId = 1001;
+
+    juce::File currentPatchFile;
+    int currentPatchIndex = 0;
+    PluginProcessor* pluginProcessor;
+    CPatchDisplay* patchDisplay = nullptr;
+    std::unique_ptr<juce::ResizableCornerComponent> resizer;
+    juce::ComponentBoundsConstrainer resizeLimits;
+    int numWidgets = 0;
+    CBitmapSlider* widgets[maxWidgets] = {};
+    int displayMode = 10;
+    int displayTicks = 0;
+    int tickCount = 0;
+    juce::WildcardFileFilter patchFileFilter { "*.repatch;*.syx", "*", "Halvorn Patch Filter" };
+    juce::TimeSliceThread scannerThread { "Directory Scanner Thread" };
+    juce::DirectoryContentsList patchList { &patchFileFilter, scannerThread };
+    HalvornGUI* gui = nullptr;
+    juce::TooltipWindow tooltipWindow { nullptr, 700 };
+    float skinScale = 1.25f;
+    std::vector<juce::Image*> ownedImages;
+    std::vector<juce::Component*> ownedComponents;
+
+private:
+    void setLookAndFeelColours();
+    void addMenuHotSpot();
+    void addResizeCorner();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)
+};

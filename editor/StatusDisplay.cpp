@@ -1,0 +1,3 @@
+#include "PluginEditor.h"
+
+void PluginEditor::timerCallback() {}
