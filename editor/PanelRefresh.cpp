@@ -1,3 +1,68 @@
-#include "skin/SynthView.h"
+// Processor -> panel: every timer tick the controls take the processor's
+// values without notifying anyone, so nothing calls back into the binding.
 
-void HalvornGUI::updateDisplay() {}
+#include "PluginEditor.h"
+#include "PluginProcessor.h"
+#include "controls/CIlluButton.h"
+#include "engine/Truncate.h"
+#include "skin/SynthView.h"
+#include "tables/PanelTable.h"
+
+namespace
+{
+// The first direct child carrying the token as its component ID.
+juce::Component* findControl (juce::Component& view, const char* token)
+{
+    for (auto* child : view.getChildren())
+        if (child->getComponentID() == token)
+            return child;
+    return nullptr;
+}
+
+double shownValue (PluginProcessor& p, const PanelRow& row)
+{
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    switch (row.kind)
+    {
+        case PanelRowKind::value:
+            return row.offset == 0.0 ? (double) p.getParameter (row.parameter)
+                                     : (double) (float) ((double) p.getParameter (row.parameter) + row.offset);
+        case PanelRowKind::pitchWheel:
+            return (double) ((float) p.pitchBend / 16383.0f);
+        case PanelRowKind::modWheel:
+            return (double) ((float) p.modWheel / 127.0f);
+        case PanelRowKind::midiLed:
+            return p.midiActivity > 0 ? 1.0 : 0.0;
+        case PanelRowKind::switchLamp:
+            return (double) p.getParameter (row.parameter);
+    }
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+    return 0.0;
+}
+} // namespace
+
+void HalvornGUI::updateDisplay()
+{
+    if (owner == nullptr)
+        return;
+    PluginProcessor& processor = *owner->pluginProcessor;
+
+    for (const auto& row : panelRows)
+    {
+        auto* control = findControl (*this, panelRowToken (row));
+        const double value = shownValue (processor, row);
+        if (row.kind == PanelRowKind::switchLamp)
+        {
+            // The lamp only: the switch's own value follows the mouse.
+            if (auto* button = dynamic_cast<CIlluButton*> (control))
+            {
+                const int lit = truncToInt (value);
+                if (button->illumination != lit)
+                    button->repaint();
+                button->illumination = lit;
+            }
+        }
+        else if (auto* slider = dynamic_cast<juce::Slider*> (control))
+            slider->setValue (value, juce::dontSendNotification);
+    }
+}

@@ -49,6 +49,12 @@ public:
     // the view's background and size, and every control.
     void loadHalv2Skin (SynthView* view, const char* path);
 
+    // A counter's distance from zero as arrows: ">>>" ... "*" ... "<<<".
+    static juce::String deltaToString (int delta);
+
+    // Holds `message` in the patch display for `ticks` timer ticks.
+    void showHeldMessage (const juce::String& message, int ticks);
+
     static constexpr int maxWidgets = 1024;
     static constexpr int patchDisplayId = 1001;
 
@@ -74,6 +80,13 @@ public:
 
 private:
     void setLookAndFeelColours();
+    void setDisplayText (const juce::String& text);
+    void showTouchedParameter();
+    juce::String currentStatusLine();
+
+    // The patch buttons and rocker; true when the change was theirs.
+    bool patchControlChanged (juce::Slider& slider);
+
     void addMenuHotSpot();
     void addResizeCorner();
 

@@ -3,6 +3,7 @@
 #include "PluginEditor.h"
 
 #include "DataFolder.h"
+#include "Version.h"
 #include "mts/MTSClient.h"
 #include "state/ConfigIni.h"
 #include "state/WellFormedUtf8.h"
@@ -12,15 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-
-namespace
-{
-#if defined(__APPLE__)
-constexpr const char* versionWords = "1.5.2.2 MAC x86 64-bit ";
-#else
-constexpr const char* versionWords = "1.5.2.2 LINUX x86 64-bit ";
-#endif
-} // namespace
 
 PluginProcessor::PluginProcessor()
     : juce::AudioProcessor (BusesProperties()

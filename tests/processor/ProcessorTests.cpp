@@ -1,5 +1,7 @@
 #include "ProcessorFixture.h"
 
+#include "PluginEditor.h"
+
 #include <gtest/gtest.h>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
@@ -137,13 +139,15 @@ TEST (HostInterface, declaresAStereoInputAndOutputBus)
     EXPECT_FALSE (p->getBus (false, 0)->isEnabledByDefault());
 }
 
-TEST (HostInterface, createsTheGenericEditorWithEveryParameter)
+TEST (HostInterface, createsTheSkinnedEditor)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     auto p = makeProcessor();
+    EXPECT_TRUE (p->hasEditor());
     std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditor());
     ASSERT_NE (editor, nullptr);
-    EXPECT_NE (dynamic_cast<juce::GenericAudioProcessorEditor*> (editor.get()), nullptr);
+    EXPECT_NE (dynamic_cast<PluginEditor*> (editor.get()), nullptr);
+    EXPECT_EQ (&editor->processor, p.get());
     editor.reset();
 }
 
