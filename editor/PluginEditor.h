@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PatchMenu.h"
+#include "PlayerDialogs.h"
 #include "controls/CBitmapSlider.h"
 #include "controls/CPatchDisplay.h"
 #include "controls/ValueChangedListener.h"
@@ -8,6 +10,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class PluginProcessor;
@@ -55,6 +58,18 @@ public:
     // Holds `message` in the patch display for `ticks` timer ticks.
     void showHeldMessage (const juce::String& message, int ticks);
 
+    // The patch menu: with `result` 0 it is shown and the player's choice
+    // acts; any other result acts as if that item had been chosen. File
+    // dialogs open as windows of their own, whatever `parent` is.
+    void showPatchMenuHalvorn (int result, PluginEditor* parent);
+
+    // MIDI map files (MidiMapFile.h), for the menu's map items.
+    void saveMidiCCMap (const char* path);
+    void loadMidiCCMap (const char* path);
+
+    // What the patch menu, its dialogs and alert ask the player.
+    PlayerDialogs* dialogs = &PlayerDialogs::juceDialogs();
+
     static constexpr int maxWidgets = 1024;
     static constexpr int patchDisplayId = 1001;
 
@@ -86,6 +101,21 @@ private:
 
     // The patch buttons and rocker; true when the change was theirs.
     bool patchControlChanged (juce::Slider& slider);
+    void stepPatch (int direction);
+
+    patch_menu::BuiltMenu buildPatchMenu();
+    void runPatchMenuItem (int id, const std::vector<juce::File>& folderFiles);
+    void runFileItem (int id);
+    PlayerDialogs::FileQuestion fileQuestion (int id) const;
+    void chooseSize (int id);
+    void movePatchFolder (const juce::File& folder);
+    void savePatchFile (const std::string& path);
+    void importSysexFile (const std::string& path);
+    void loadFolderFile (const juce::File& file);
+
+    // A menu, file dialog or alert of the patch menu is open: its modal loop
+    // runs timers and presses, which must not start another patch action.
+    bool patchMenuOpen = false;
 
     void addMenuHotSpot();
     void addResizeCorner();

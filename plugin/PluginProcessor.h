@@ -62,8 +62,8 @@ public:
 
     void loadPatch (const char* path);
     bool ImportSysex (char* path);
-    // Writes toneBytes as a 44-byte all-parameters .syx file; false when the
-    // file cannot be written.
+    // Writes the tone of the current parameters as a 44-byte all-parameters
+    // .syx file; false when the file cannot be written.
     bool ExportSysex (const char* path) const;
 
     // Editor.

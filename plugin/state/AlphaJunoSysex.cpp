@@ -108,14 +108,20 @@ uint8_t toneByte (const SysexMapRow& row, float value)
     return (uint8_t) scaled;
 }
 
+void toneImage (const float* params, uint8_t (&toneBytes)[numToneBytes])
+{
+    for (int i = 0; i < numToneBytes; ++i)
+        toneBytes[i] = toneByte (sysex_map[i], params[sysex_map[i].paramIndex]);
+}
+
 int encodeToneChanges (const float* params, const uint8_t* lastToneBytes, uint8_t (&nextToneBytes)[numToneBytes],
                        uint8_t (&message)[aprSize])
 {
+    toneImage (params, nextToneBytes);
     int changed = 0;
     int lastChanged = 0;
     for (int i = 0; i < numToneBytes; ++i)
     {
-        nextToneBytes[i] = toneByte (sysex_map[i], params[sysex_map[i].paramIndex]);
         if (nextToneBytes[i] != lastToneBytes[i])
         {
             ++changed;

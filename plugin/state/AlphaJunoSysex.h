@@ -48,6 +48,9 @@ ReceivedMessage decodeMessage (const uint8_t* data, int size);
 // truncated toward zero and limited to 0..127 (NaN gives 0).
 uint8_t toneByte (const SysexMapRow& row, float value);
 
+// The tone bytes of params (a parameter array), in sysex_map order.
+void toneImage (const float* params, uint8_t (&toneBytes)[numToneBytes]);
+
 // Computes the tone image of params (a parameter array) into nextToneBytes and
 // the message that carries its difference from lastToneBytes into message.
 // Returns the message's size: iprSize when one row differs, aprSize when two or

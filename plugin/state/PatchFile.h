@@ -24,11 +24,10 @@ extern const char* const patchProductID;
 // rows hold.
 std::string patchFileText (AlphaJuno& engine);
 
-// Saves patchFileText (engine) to `path`. The text goes to a temporary file
-// beside `path` that then replaces it, so a failed save leaves any earlier
-// file whole. When the file cannot be created, "Could not open output
-// file:<path>" goes to standard output and the result is false; false also
-// when writing or replacing fails.
+// Saves patchFileText (engine) to `path`. The text goes to a new temporary
+// file beside `path` that then replaces it, so a failed save leaves any
+// earlier file whole. When anything fails, "Could not open output
+// file:<path>" goes to standard output and the result is false.
 bool writePatchFile (AlphaJuno& engine, const char* path);
 
 // What a patch file sets, by parameter number.
@@ -67,5 +66,6 @@ void applyPatchFile (AlphaJuno& engine, const PatchFileValues& file, const char*
 void loadPatchBytes (AlphaJuno& engine, const uint8_t* data, size_t size, const char* path);
 
 // The patch name of a file: the part of `path` after its last '/' (empty when
-// there is none), cut at its last '.'; at most capacity - 1 bytes are kept.
+// there is none), cut at its last '.'; at most capacity - 1 bytes are kept,
+// cut before a UTF-8 character that would not fit whole.
 void patchNameFromPath (const char* path, char* name, size_t capacity);

@@ -111,7 +111,12 @@ void patchNameFromPath (const char* path, char* name, size_t capacity)
     const char* dot = std::strrchr (start, '.');
     size_t length = dot != nullptr ? (size_t) (dot - start) : std::strlen (start);
     if (length > capacity - 1)
+    {
+        // Cut before the character that does not fit, never inside it.
         length = capacity - 1;
+        while (length > 0 && ((unsigned char) start[length] & 0xC0) == 0x80)
+            --length;
+    }
     std::memcpy (name, start, length);
     name[length] = '\0';
 }

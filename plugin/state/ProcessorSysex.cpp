@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 
+#include "AtomicFile.h"
+
 #include "AlphaJunoSysex.h"
 #include "MidiBufferCapacity.h"
 
@@ -83,15 +85,14 @@ bool PluginProcessor::ImportSysex (char* path)
 
 bool PluginProcessor::ExportSysex (const char* path) const
 {
-    uint8_t bytes[alphajuno::aprSize];
-    alphajuno::writeApr (toneBytes, bytes);
     if (path == nullptr)
         return false;
-    std::FILE* file = std::fopen (path, "wb");
-    if (file == nullptr)
-        return false;
-    const bool written = std::fwrite (bytes, 1, sizeof (bytes), file) == sizeof (bytes);
-    return std::fclose (file) == 0 && written;
+    // The sound as it stands, whether or not the transmitter has sent it.
+    uint8_t tone[numToneBytes];
+    alphajuno::toneImage (engine->params, tone);
+    uint8_t bytes[alphajuno::aprSize];
+    alphajuno::writeApr (tone, bytes);
+    return replaceFileContents (path, std::string (reinterpret_cast<const char*> (bytes), sizeof (bytes)));
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

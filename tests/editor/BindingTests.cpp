@@ -1,4 +1,5 @@
 #include "EditorHarness.h"
+#include "HostListener.h"
 
 #include "controls/CIlluButton.h"
 #include "tables/PanelTable.h"
@@ -14,27 +15,6 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
 namespace
 {
-// What a host hears from the processor.
-struct HostListener : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
-    {
-        changes.push_back ({ index, value });
-    }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
-    {
-        gestures.push_back ("begin " + std::to_string (index));
-    }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
-    {
-        gestures.push_back ("end " + std::to_string (index));
-    }
-
-    std::vector<std::pair<int, float>> changes;
-    std::vector<std::string> gestures;
-};
-
 // A panel with a control for every row of the refresh table, plus extras
 // the test adds.
 class Binding : public ::testing::Test

@@ -109,6 +109,8 @@ TEST (PatchName, followsThePathRules)
         std::string path, name;
     };
     const std::string longName (400, 'n');
+    // 254 letters, then two-byte letters: the 255th byte would split one.
+    const std::string longUtf8 = std::string (254, 'n') + "\xC3\xA4\xC3\xA4";
     const std::vector<Case> cases = {
         { "Patches/Hint.repatch", "Hint" },
         { "/home/p/a.b.repatch", "a.b" },
@@ -118,6 +120,8 @@ TEST (PatchName, followsThePathRules)
         { "/home/p/.hidden", "" },
         { "/home/p/", "" },
         { "/" + longName + ".repatch", longName.substr (0, 255) },
+        { "/" + longUtf8 + ".repatch", longUtf8.substr (0, 254) },
+        { "/" + longUtf8.substr (1) + ".repatch", longUtf8.substr (1, 255) },
     };
     for (const auto& c : cases)
     {

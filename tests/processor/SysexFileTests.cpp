@@ -1,5 +1,6 @@
 #include "SysexTestHost.h"
 
+#include "state/AlphaJunoSysex.h"
 #include "tables/SysexMap.h"
 
 #include <gtest/gtest.h>
@@ -40,11 +41,22 @@ Bytes steppedTone()
 }
 } // namespace
 
-TEST_F (SysexFiles, exportRightAfterStartUpWritesZeroTone)
+TEST_F (SysexFiles, exportWritesTheSoundAsItStandsWithTransmitOff)
 {
+    // No block has run and nothing was transmitted: the file still holds the
+    // sound the player hears, not the transmitter's last bytes.
     p->transmitSysex = 0;
+    p->setParameter (15, 0.5f);
     ASSERT_TRUE (p->ExportSysex (file.getFullPathName().toRawUTF8()));
-    EXPECT_EQ (read(), allParameters (Bytes (36, 0x00)));
+    const auto written = read();
+    ASSERT_EQ (written.size(), 44u);
+    EXPECT_EQ (written[7 + 17], 63);
+    for (int row = 0; row < numToneBytes; ++row)
+        EXPECT_EQ (written[7 + (size_t) row],
+                   alphajuno::toneByte (sysex_map[row], p->engine->params[sysex_map[row].paramIndex]))
+            << row;
+    for (const auto b : p->toneBytes)
+        EXPECT_EQ (b, 0); // the transmitter's bytes are left alone
 }
 
 TEST_F (SysexFiles, exportWritesTheLastTransmittedTone)

@@ -1,0 +1,516 @@
+#include "../processor/PatchTestSupport.h"
+#include "EditorHarness.h"
+#include "HostListener.h"
+#include "ScriptedDialogs.h"
+
+#include "../mts/FakeMaster.h"
+#include "PatchMenu.h"
+#include "mts/MTSLibrary.h"
+#include "state/AlphaJunoSysex.h"
+#include "state/PatchFile.h"
+#include "tables/SysexMap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace patch_menu;
+using Item = ScriptedDialogs::MenuItem;
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+
+namespace
+{
+class PatchMenu : public ::testing::Test
+{
+protected:
+    PatchMenu()
+    {
+        harness.writeStrip ("Skin/button.png", 2, 20, 10);
+        harness.writeStrip ("Skin/rocker.png", 3, 10, 20);
+        harness.writeText ("Halv-2x.skn", "BACKGROUND \"Skin/button.png\", 0,0,600,200\n"
+                                          "kWidgetPatchOpen \"Skin/button.png\", 100,100,20,10,6\n"
+                                          "kWidgetPatchSave \"Skin/button.png\", 130,100,20,10,6\n"
+                                          "kWidgetPatchUpDown \"Skin/rocker.png\", 160,100,10,20,3\n");
+        harness.writeText ("Gui.ini", "SKIN_SCALE = 1.0\n");
+        harness.data.file ("Patches").createDirectory();
+    }
+
+    PluginEditor& open()
+    {
+        auto& editor = harness.open();
+        editor.dialogs = &dialogs;
+        harness.processor().addListener (&host);
+        return editor;
+    }
+
+    ~PatchMenu() override
+    {
+        harness.close();
+        harness.processor().removeListener (&host);
+    }
+
+    // A patch file whose VCF Freq is `step` / 127.
+    std::string patchWithFreq (const char* relative, int step)
+    {
+        return harness.data.write (relative,
+                                   withValue (fixtureText ("init.repatch"), "vcffreq", std::to_string (step)));
+    }
+
+    // Waits for the scanner thread's list.
+    void waitForList (PluginEditor& editor)
+    {
+        juce::Thread::sleep (20);
+        for (int i = 0; i < 500 && editor.patchList.isStillLoading(); ++i)
+            juce::Thread::sleep (10);
+    }
+
+    std::vector<std::string> texts (const std::vector<Item>& items)
+    {
+        std::vector<std::string> list;
+        for (const auto& i : items)
+            list.push_back (i.separator ? "--"
+                                        : (i.subMenuOf.empty() ? "" : i.subMenuOf + "/") + std::to_string (i.id) + " " +
+                                              i.text + (i.ticked ? " *" : ""));
+        return list;
+    }
+
+    std::vector<std::string> shownMenu (PluginEditor& editor)
+    {
+        dialogs.menus.clear();
+        editor.showPatchMenuHalvorn (0, &editor);
+        return texts (dialogs.menus.at (0));
+    }
+
+    juce::File file (const char* relative) { return harness.data.file (relative); }
+
+    float freq() { return harness.processor().engine->params[14]; }
+
+    EditorHarness harness;
+    ScriptedDialogs dialogs;
+    HostListener host;
+};
+
+const std::vector<std::string> plainMenu = {
+    "1 Load Patch ...",
+    "2 Save Patch ...",
+    "--",
+    "58 Import Alpha Juno Sysex",
+    "59 Export Alpha Juno Sysex",
+    "60 Transmit Sysex *",
+    "61 Receive Sysex *",
+    "--",
+    "9 MIDI Learn",
+    "10 Reset MIDI Learn",
+    "11 Load MidiCC Map",
+    "12 Save MidiCC Map",
+    "--",
+    "63 Enable Aftertouch",
+    "64 Retrigger DCO",
+    "65 Retrigger LFO",
+    "66 Filter Type: Alpha Juno / MKS-50",
+    "--",
+    "67 Initialize Patch",
+    "--",
+    "0 GUI SIze",
+    "GUI SIze/31 Small *",
+    "GUI SIze/32 Medium",
+    "GUI SIze/33 Large",
+    "--",
+};
+} // namespace
+
+TEST_F (PatchMenu, ItemsLabelsAndTicks)
+{
+    harness.writeText ("Patches/Bass.repatch", fixtureText ("init.repatch"));
+    harness.writeText ("Patches/Tone.SYX", "x");
+    auto& editor = open();
+    waitForList (editor);
+
+    auto expected = plainMenu;
+    auto shown = shownMenu (editor);
+    ASSERT_EQ (shown.size(), expected.size() + 2);
+    EXPECT_EQ (std::vector<std::string> (shown.begin(), shown.begin() + (long) expected.size()), expected);
+    std::vector<std::string> entries (shown.end() - 2, shown.end());
+    std::sort (entries.begin(), entries.end());
+    EXPECT_EQ (entries[0].substr (5), "Bass");
+    EXPECT_EQ (entries[1].substr (5), "Tone");
+    // The menu opens below the patch display, not under the pointer.
+    EXPECT_EQ (dialogs.menuTargets.at (0), editor.patchDisplay);
+
+    auto& p = harness.processor();
+    p.transmitSysex = p.receiveSysex = 0;
+    p.midiLearnEnabled = p.aftertouchEnabled = p.retriggerDCO = p.retriggerLFO = 2;
+    p.filterType = 0;
+    shown = shownMenu (editor);
+    EXPECT_EQ (shown[5], "60 Transmit Sysex");
+    EXPECT_EQ (shown[8], "9 MIDI Learn *");
+    EXPECT_EQ (shown[13], "63 Enable Aftertouch *");
+    EXPECT_EQ (shown[15], "65 Retrigger LFO *");
+    EXPECT_EQ (shown[16], "66 Filter Type: Halvorn");
+    p.filterType = 2;
+    EXPECT_EQ (shownMenu (editor)[16], "66 Filter Type: Alpha Juno / MKS-50");
+
+    struct Scale
+    {
+        float scale;
+        const char* small;
+        const char* medium;
+        const char* large;
+    };
+    for (const auto& s : { Scale { 1.25f, "GUI SIze/31 Small", "GUI SIze/32 Medium *", "GUI SIze/33 Large" },
+                           Scale { 1.3f, "GUI SIze/31 Small", "GUI SIze/32 Medium", "GUI SIze/33 Large" },
+                           Scale { 1.5f, "GUI SIze/31 Small", "GUI SIze/32 Medium", "GUI SIze/33 Large *" } })
+    {
+        editor.skinScale = s.scale;
+        shown = shownMenu (editor);
+        EXPECT_EQ (shown[21], s.small);
+        EXPECT_EQ (shown[22], s.medium);
+        EXPECT_EQ (shown[23], s.large);
+    }
+}
+
+TEST_F (PatchMenu, MtsItemOnlyWithAConnectedMaster)
+{
+    FakeMaster master (FAKE_MTS_MASTER_PATH);
+    ASSERT_TRUE (master.isComplete());
+    ASSERT_TRUE (mts::loadLibraryForTests (FAKE_MTS_MASTER_PATH));
+    master.setConnected (true);
+    master.setScaleName ("Werckmeister III");
+    {
+        auto& editor = open();
+        auto shown = shownMenu (editor);
+        EXPECT_EQ (shown[7], "62 Use MTS-ESP (Werckmeister III)");
+        EXPECT_EQ (shown[8], "--");
+        harness.processor().useMTS = 1;
+        EXPECT_EQ (shownMenu (editor)[7], "62 Use MTS-ESP (Werckmeister III) *");
+        editor.showPatchMenuHalvorn (useMts, &editor);
+        EXPECT_EQ (harness.processor().useMTS, 0);
+
+        master.setConnected (false);
+        EXPECT_EQ (std::vector<std::string> (shownMenu (editor)), plainMenu);
+        harness.close();
+    }
+    mts::unloadLibraryForTests();
+}
+
+TEST_F (PatchMenu, TogglesLearnResetAndIdsThatDoNothing)
+{
+    auto& editor = open();
+    auto& p = harness.processor();
+    struct Toggle
+    {
+        int id;
+        int32_t* flag;
+    };
+    for (const auto& t : { Toggle { transmitSysex, &p.transmitSysex }, Toggle { receiveSysex, &p.receiveSysex },
+                           Toggle { useMts, &p.useMTS }, Toggle { aftertouch, &p.aftertouchEnabled },
+                           Toggle { retriggerDco, &p.retriggerDCO }, Toggle { retriggerLfo, &p.retriggerLFO },
+                           Toggle { patch_menu::filterType, &p.filterType } })
+    {
+        for (const auto& step :
+             { std::make_pair (0, 1), std::make_pair (1, 0), std::make_pair (2, 1), std::make_pair (3, 0) })
+        {
+            *t.flag = step.first;
+            editor.showPatchMenuHalvorn (t.id, &editor);
+            EXPECT_EQ (*t.flag, step.second) << t.id << " from " << step.first;
+        }
+    }
+
+    for (const auto& step : { std::make_pair (0, 1), std::make_pair (1, 0), std::make_pair (2, 0) })
+    {
+        p.midiLearnEnabled = step.first;
+        editor.showPatchMenuHalvorn (midiLearn, &editor);
+        EXPECT_EQ (p.midiLearnEnabled, step.second);
+    }
+
+    p.midiCCMap[74] = 14;
+    p.midiKeyMap[60] = 3;
+    editor.showPatchMenuHalvorn (resetMidiLearn, &editor);
+    for (int i = 0; i < 128; ++i)
+    {
+        EXPECT_EQ (p.midiCCMap[i], -1);
+        EXPECT_EQ (p.midiKeyMap[i], -1);
+    }
+
+    // Dismissed, unknown, or a folder entry past the list: nothing at all.
+    const float before = freq();
+    p.transmitSysex = 1;
+    for (int id : { 0, 3, 30, 34, 68, 999, 1000, 5000, -1 })
+        editor.showPatchMenuHalvorn (id, &editor);
+    editor.showPatchMenuHalvorn (0, &editor); // the menu, dismissed
+    EXPECT_EQ (p.transmitSysex, 1);
+    EXPECT_EQ (freq(), before);
+    EXPECT_TRUE (dialogs.fileQuestions.empty());
+    EXPECT_TRUE (dialogs.alerts.empty());
+}
+
+TEST_F (PatchMenu, LoadPatchLoadsEveryChosenFileAndMovesTheFolder)
+{
+    auto& editor = open();
+    const auto a = patchWithFreq ("Bank/A.repatch", 10);
+    const auto b = patchWithFreq ("Bank/B.repatch", 20);
+    const auto c = patchWithFreq ("Bank/C.repatch", 30);
+    dialogs.fileAnswers.push_back ({ juce::File (a), juce::File (b), juce::File (c) });
+    const auto startFolder = harness.processor().patchesDir;
+
+    editor.showPatchMenuHalvorn (loadPatch, &editor);
+    ASSERT_EQ (dialogs.fileQuestions.size(), 1u);
+    const auto& q = dialogs.fileQuestions[0];
+    EXPECT_EQ (q.title, "Load Patch...");
+    EXPECT_EQ (q.initial, startFolder);
+    EXPECT_EQ (q.pattern, "*.repatch");
+    EXPECT_EQ (q.flags, 0x15);
+    EXPECT_FALSE (q.native);
+
+    EXPECT_EQ (freq(), 30.0f / 127.0f);
+    EXPECT_STREQ (harness.processor().engine->patchName, "C");
+    EXPECT_EQ (editor.currentPatchFile, juce::File (a));
+    EXPECT_EQ (harness.processor().patchesDir, file ("Bank"));
+    EXPECT_EQ (editor.patchList.getDirectory(), file ("Bank"));
+
+    // The next dialog starts at the file chosen.
+    editor.showPatchMenuHalvorn (loadPatch, &editor);
+    EXPECT_EQ (dialogs.fileQuestions[1].initial, juce::File (a));
+    EXPECT_EQ (freq(), 30.0f / 127.0f); // cancelled
+}
+
+TEST_F (PatchMenu, SavePatchWritesWhatThePatchWriterWrites)
+{
+    auto& editor = open();
+    auto& p = harness.processor();
+    p.setParameter (14, 0.25f);
+    const auto target = file ("Saved/Mine.repatch");
+    target.getParentDirectory().createDirectory();
+    dialogs.fileAnswers.push_back ({ target });
+    editor.showPatchMenuHalvorn (savePatch, &editor);
+
+    const auto& q = dialogs.fileQuestions.at (0);
+    EXPECT_EQ (q.title, "Save Patch...");
+    EXPECT_EQ (q.pattern, "*.repatch");
+    EXPECT_EQ (q.flags, 0x86);
+    EXPECT_EQ (target.loadFileAsString().toStdString(), patchFileText (*p.engine));
+    EXPECT_EQ (p.patchesDir, target.getParentDirectory());
+    EXPECT_EQ (editor.currentPatchFile, target);
+
+    // A name without extension is written as it is.
+    const auto bare = file ("Saved/NoExtension");
+    dialogs.fileAnswers.push_back ({ bare });
+    editor.showPatchMenuHalvorn (savePatch, &editor);
+    EXPECT_TRUE (bare.existsAsFile());
+}
+
+TEST_F (PatchMenu, AFailedSaveIsReportedAndHeld)
+{
+    auto& editor = open();
+    const auto target = file ("missing folder/Mine.repatch");
+    dialogs.fileAnswers.push_back ({ target });
+
+    std::fflush (stdout);
+    testing::internal::CaptureStdout();
+    editor.showPatchMenuHalvorn (savePatch, &editor);
+    std::fflush (stdout);
+    const auto out = testing::internal::GetCapturedStdout();
+
+    EXPECT_NE (out.find ("Could not open output file:" + target.getFullPathName().toStdString() + "\n"),
+               std::string::npos);
+    EXPECT_FALSE (target.exists());
+    EXPECT_EQ (editor.patchDisplay->text, "Could not save Mine.repatch");
+    EXPECT_EQ (editor.displayMode, 100);
+    EXPECT_EQ (editor.displayTicks, 50);
+    // The folder list still moves there.
+    EXPECT_EQ (harness.processor().patchesDir, target.getParentDirectory());
+}
+
+TEST_F (PatchMenu, SaveDialogsNeverStartOnAFileOfTheOtherKind)
+{
+    auto& editor = open();
+    editor.currentPatchFile = file ("Patches/A.repatch");
+    editor.showPatchMenuHalvorn (exportSysex, &editor);
+    editor.currentPatchFile = file ("Patches/T.syx");
+    editor.showPatchMenuHalvorn (savePatch, &editor);
+    editor.showPatchMenuHalvorn (importSysex, &editor);
+    ASSERT_EQ (dialogs.fileQuestions.size(), 3u);
+    EXPECT_EQ (dialogs.fileQuestions[0].title, "Export Sysex");
+    EXPECT_EQ (dialogs.fileQuestions[0].initial, file ("Patches/A.syx"));
+    EXPECT_EQ (dialogs.fileQuestions[0].flags, 0x86);
+    EXPECT_EQ (dialogs.fileQuestions[1].initial, file ("Patches/T.repatch"));
+    EXPECT_EQ (dialogs.fileQuestions[2].title, "Import Sysex");
+    EXPECT_EQ (dialogs.fileQuestions[2].initial, file ("Patches/T.syx"));
+    EXPECT_EQ (dialogs.fileQuestions[2].pattern, "*.syx");
+    EXPECT_EQ (dialogs.fileQuestions[2].flags, 0x5);
+}
+
+TEST_F (PatchMenu, ImportAndExportSysex)
+{
+    auto& editor = open();
+    auto& p = harness.processor();
+    p.transmitSysex = 0;
+    p.setParameter (14, 0.5f);
+
+    const auto exported = file ("Patches/Round Trip.syx");
+    dialogs.fileAnswers.push_back ({ exported });
+    editor.showPatchMenuHalvorn (exportSysex, &editor);
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (exported.loadFileAsData (bytes));
+    ASSERT_EQ (bytes.getSize(), 44u);
+    uint8_t tone[numToneBytes];
+    alphajuno::toneImage (p.engine->params, tone);
+    uint8_t expected[alphajuno::aprSize];
+    alphajuno::writeApr (tone, expected);
+    EXPECT_EQ (std::memcmp (bytes.getData(), expected, sizeof (expected)), 0);
+    EXPECT_EQ (editor.currentPatchFile, exported);
+
+    p.setParameter (14, 0.0f);
+    dialogs.fileAnswers.push_back ({ exported });
+    editor.showPatchMenuHalvorn (importSysex, &editor);
+    EXPECT_NEAR (freq(), 0.5f, 0.01f);
+    EXPECT_STREQ (p.engine->patchName, "Round Trip");
+
+    const auto bad = file ("Patches/Bad.syx");
+    bad.replaceWithText ("not sysex at all, not sysex at all, not sysex at all");
+    dialogs.fileAnswers.push_back ({ bad });
+    editor.showPatchMenuHalvorn (importSysex, &editor);
+    EXPECT_EQ (editor.patchDisplay->text, "Not an Alpha Juno .syx");
+    EXPECT_EQ (editor.displayTicks, 50);
+    EXPECT_EQ (editor.currentPatchFile, bad);
+    EXPECT_STREQ (p.engine->patchName, "Round Trip");
+}
+
+TEST_F (PatchMenu, MidiMapsThroughTheirDialogs)
+{
+    auto& editor = open();
+    auto& p = harness.processor();
+    p.midiCCMap[74] = 14;
+    p.midiKeyMap[2] = 5;
+    const auto map = file ("Patches/mine.map");
+    dialogs.fileAnswers.push_back ({ map });
+    editor.showPatchMenuHalvorn (saveMidiMap, &editor);
+    EXPECT_EQ (dialogs.fileQuestions.at (0).title, "Save MidiCC Map");
+    EXPECT_EQ (dialogs.fileQuestions.at (0).initial, p.patchesDir);
+    EXPECT_EQ (dialogs.fileQuestions.at (0).pattern, "*.map");
+    EXPECT_EQ (dialogs.fileQuestions.at (0).flags, 0x86);
+
+    editor.showPatchMenuHalvorn (resetMidiLearn, &editor);
+    dialogs.fileAnswers.push_back ({ map });
+    editor.showPatchMenuHalvorn (loadMidiMap, &editor);
+    EXPECT_EQ (dialogs.fileQuestions.at (1).title, "Load MidiCC Map");
+    EXPECT_EQ (dialogs.fileQuestions.at (1).flags, 0x5);
+    EXPECT_EQ (p.midiCCMap[74], 14);
+    EXPECT_EQ (p.midiKeyMap[2], 5);
+    EXPECT_EQ (editor.currentPatchFile, map);
+    EXPECT_EQ (p.patchesDir, harness.processor().patchesDir); // map dialogs move no folder
+}
+
+TEST_F (PatchMenu, InitializePatchKeepsNotesAndChord)
+{
+    auto& editor = open();
+    auto& p = harness.processor();
+    p.setRateAndBufferSizeDetails (44100.0, 64);
+    p.prepareToPlay (44100.0, 64);
+    juce::AudioBuffer<float> audio (2, 64);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    p.processBlock (audio, midi);
+    p.engine->chordNotes[1] = 4;
+    p.setParameter (14, 0.1f);
+    host.changes.clear();
+
+    editor.showPatchMenuHalvorn (initializePatch, &editor);
+    EXPECT_STREQ (p.engine->patchName, "Init Patch");
+    EXPECT_EQ (p.engine->params[14], 1.0f);
+    EXPECT_EQ (p.engine->voices[0]->params[14], 1.0f);
+    EXPECT_EQ (p.engine->chordNotes[1], 4);
+    EXPECT_TRUE (host.changes.empty());
+    int gated = 0;
+    for (int v = 0; v < AlphaJuno::usedVoices; ++v)
+        gated += p.engine->voices[v]->gate ? 1 : 0;
+    EXPECT_GT (gated, 0);
+}
+
+TEST_F (PatchMenu, SizeItemsSetTheScaleForTheNextOpening)
+{
+    auto& editor = open();
+    for (const auto& s : { std::make_pair ((int) sizeLarge, 1.5f), std::make_pair ((int) sizeSmall, 1.0f),
+                           std::make_pair ((int) sizeMedium, 1.25f), std::make_pair ((int) sizeMedium, 1.25f) })
+    {
+        editor.showPatchMenuHalvorn (s.first, &editor);
+        EXPECT_EQ (editor.skinScale, s.second);
+    }
+    EXPECT_EQ (dialogs.alerts,
+               std::vector<std::string> (4, "Halvorn: The plug-in must be restarted for the new size to take effect"));
+    EXPECT_EQ (editor.getWidth(), 600); // nothing resizes now
+    editor.showPatchMenuHalvorn (sizeLarge, &editor);
+    harness.close();
+    EXPECT_TRUE (file ("Gui.ini").loadFileAsString().contains ("SKIN_SCALE = 1.500000"));
+    EXPECT_EQ (harness.open().getWidth(), 900);
+}
+
+TEST_F (PatchMenu, FolderEntriesActOnTheFilesTheMenuShowed)
+{
+    patchWithFreq ("Patches/Upper.REPATCH", 40);
+    harness.writeText ("Patches/Tone.SYX", "not a tone");
+    auto& editor = open();
+    waitForList (editor);
+    ASSERT_EQ (editor.patchList.getNumFiles(), 2);
+
+    // Meanwhile the list is re-pointed; the entry still means what it showed.
+    int upper = -1;
+    dialogs.duringQuestion = [&]
+    {
+        for (const auto& item : dialogs.menus.back())
+            if (item.text == "Upper")
+                upper = item.id;
+        dialogs.menuAnswers.push_back (upper);
+        editor.patchList.setDirectory (file ("Elsewhere"), false, true);
+    };
+    editor.showPatchMenuHalvorn (0, &editor);
+    dialogs.duringQuestion = nullptr;
+    EXPECT_EQ (freq(), 40.0f / 127.0f);
+    EXPECT_EQ (editor.currentPatchIndex, upper - firstFolderEntry);
+    EXPECT_EQ (editor.currentPatchFile, file ("Patches/Upper.REPATCH"));
+    EXPECT_EQ (harness.processor().patchesDir, file ("Patches")); // entries move no folder
+
+    editor.patchList.setDirectory (file ("Patches"), false, true);
+    waitForList (editor);
+    const int tone = upper == firstFolderEntry ? firstFolderEntry + 1 : firstFolderEntry;
+    dialogs.menuAnswers.push_back (tone);
+    editor.showPatchMenuHalvorn (0, &editor);
+    EXPECT_EQ (editor.patchDisplay->text, "Not an Alpha Juno .syx");
+}
+
+TEST_F (PatchMenu, NoSecondActionWhileADialogIsOpen)
+{
+    patchWithFreq ("Patches/A.repatch", 50);
+    auto& editor = open();
+    waitForList (editor);
+    int questions = 0;
+    dialogs.duringQuestion = [&]
+    {
+        ++questions;
+        // A rocker step, a patch-open press and a display press arrive from
+        // the modal loop.
+        auto* rocker = harness.control ("kWidgetPatchUpDown");
+        rocker->mouseDown (panel_test::mouseAt (*rocker, 5, 18));
+        rocker->mouseUp (panel_test::mouseAt (*rocker, 5, 18));
+        auto* openButton = harness.control ("kWidgetPatchOpen");
+        openButton->mouseDown (panel_test::mouseAt (*openButton, 2, 2));
+        editor.valueChanged (PluginEditor::patchDisplayId, 1.0f);
+    };
+    editor.showPatchMenuHalvorn (savePatch, &editor);
+    EXPECT_EQ (questions, 1);
+    EXPECT_NE (freq(), 50.0f / 127.0f);
+}
+
+TEST_F (PatchMenu, EditorClosedWhileItsDialogIsOpen)
+{
+    auto& editor = open();
+    dialogs.duringQuestion = [&] { harness.close(); };
+    dialogs.fileAnswers.push_back ({ file ("Patches/x.repatch") });
+    editor.showPatchMenuHalvorn (savePatch, &editor);
+    EXPECT_FALSE (file ("Patches/x.repatch").exists());
+}
+
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
