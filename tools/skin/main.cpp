@@ -1,0 +1,69 @@
+// make-skin DATA-FOLDER [--preview FILE.png]: draws the front panel and writes
+// its skin description "Halv-2x.skn" into DATA-FOLDER and its images into
+// DATA-FOLDER/Skin, one line per file written. data/ holds its output: after
+// changing the look, run
+//   build/tools/skin/make-skin data
+// With --preview it also writes the panel as the editor shows it at the
+// scale 1.25, for review.
+
+#include "SkinFiles.h"
+#include "SkinPreview.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdio>
+#include <string>
+
+int main (int argc, char* argv[])
+{
+    std::string folder;
+    std::string preview;
+    bool usage = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (arg == "--preview" && i + 1 < argc)
+            preview = argv[++i];
+        else if (! arg.empty() && arg[0] != '-' && folder.empty())
+            folder = arg;
+        else
+            usage = true;
+    }
+    if (usage || folder.empty())
+    {
+        std::fprintf (stderr, "Usage: make-skin DATA-FOLDER [--preview FILE.png]\n");
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    SkinFonts fonts;
+    std::string error;
+    if (! loadSkinFonts (fonts, error))
+    {
+        std::fprintf (stderr, "make-skin: %s\n", error.c_str());
+        return 1;
+    }
+
+    const auto skin = makeSkin (fonts);
+    for (const auto& path : writeSkin (skin, juce::File::getCurrentWorkingDirectory().getChildFile (folder), error))
+        std::printf ("%s\n", path.c_str());
+    if (! error.empty())
+    {
+        std::fprintf (stderr, "make-skin: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf ("%d image loads, %.1f MB decoded\n", skin.imageLoads, (double) skin.decodedImageBytes / 1.0e6);
+
+    if (! preview.empty())
+    {
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (preview);
+        juce::MemoryOutputStream png;
+        juce::PNGImageFormat().writeImageToStream (renderPreview (skin, fonts, 1.25f), png);
+        if (! file.replaceWithData (png.getData(), png.getDataSize()))
+        {
+            std::fprintf (stderr, "make-skin: cannot write %s\n", file.getFullPathName().toRawUTF8());
+            return 1;
+        }
+    }
+    return 0;
+}
