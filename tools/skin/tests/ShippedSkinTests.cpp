@@ -140,6 +140,20 @@ TEST (ShippedSkin, everyBoundControlIsThereOnceWithItsType)
     EXPECT_TRUE (controlsNamed ("Skin").empty());
 }
 
+// The editor places each control where the background prints its label and
+// scale: a comment that swallows a line, or a lost offset, moves it.
+TEST (ShippedSkin, controlsStandWhereThePanelIsDrawnForThem)
+{
+    for (const auto& section : panelSections())
+        for (const auto& control : section.controls)
+        {
+            const auto found = controlsNamed (control.token);
+            ASSERT_EQ (found.size(), 1u) << control.token;
+            EXPECT_EQ (juce::Rectangle<int> (found[0]->x, found[0]->y, found[0]->w, found[0]->h), control.bounds)
+                << control.token;
+        }
+}
+
 // Film strips hold whole frames of the control's size at one pixel per
 // unit; the handle spans its control's width; the LED has its two frames.
 TEST (ShippedSkin, stripsHoldWholeFramesOfTheirControl)
