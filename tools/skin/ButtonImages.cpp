@@ -42,12 +42,12 @@ void drawLamp (juce::Graphics& g, juce::Rectangle<float> lamp, bool lit)
 }
 
 // Soft light that a lit lamp throws on the cap around it.
-void drawLampGlow (juce::Graphics& g, juce::Rectangle<float> lamp)
+void drawLampGlow (juce::Graphics& g, juce::Rectangle<float> lamp, juce::Rectangle<float> cap)
 {
     const auto c = lamp.getCentre();
-    g.setGradientFill (juce::ColourGradient (look::accent.withAlpha (0.45f), c.x, c.y, look::accent.withAlpha (0.0f),
-                                             c.x + lamp.getWidth() * 0.9f, c.y, true));
-    g.fillRect (lamp.expanded (lamp.getWidth() * 0.4f, lamp.getHeight() * 1.6f));
+    g.setGradientFill (juce::ColourGradient (look::accent.withAlpha (0.4f), c.x, c.y, look::accent.withAlpha (0.0f),
+                                             c.x + lamp.getWidth() * 0.75f, c.y, true));
+    g.fillRect (cap);
 }
 
 juce::Path triangle (juce::Point<float> centre, float width, float height, bool up)
@@ -73,11 +73,7 @@ juce::Image drawLampSwitch (juce::Rectangle<int> units)
                                juce::Rectangle<float> (area.getWidth() * 0.46f, 3.6f)
                                    .withCentre ({ area.getCentreX(), area.getY() + 6.0f + (held ? 0.5f : 0.0f) });
                            if (lit)
-                           {
-                               juce::Graphics::ScopedSaveState state (g);
-                               g.reduceClipRegion (area.reduced (1.5f).toNearestInt());
-                               drawLampGlow (g, lamp);
-                           }
+                               drawLampGlow (g, lamp, area.reduced (1.5f));
                            drawLamp (g, lamp, lit);
                        });
 }

@@ -1,10 +1,10 @@
-// make-skin DATA-FOLDER [--preview FILE.png]: draws the front panel and writes
-// its skin description "Halv-2x.skn" into DATA-FOLDER and its images into
-// DATA-FOLDER/Skin, one line per file written. data/ holds its output: after
-// changing the look, run
+// make-skin DATA-FOLDER [--preview FILE.png [--scale S]]: draws the front
+// panel and writes its skin description "Halv-2x.skn" into DATA-FOLDER and
+// its images into DATA-FOLDER/Skin, one line per file written. data/ holds
+// its output: after changing the look, run
 //   build/tools/skin/make-skin data
 // With --preview it also writes the panel as the editor shows it at the
-// scale 1.25, for review.
+// scale S (1.25, the default size, unless given), for review.
 
 #include "SkinFiles.h"
 #include "SkinPreview.h"
@@ -12,26 +12,30 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 int main (int argc, char* argv[])
 {
     std::string folder;
     std::string preview;
+    float scale = 1.25f;
     bool usage = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
         if (arg == "--preview" && i + 1 < argc)
             preview = argv[++i];
+        else if (arg == "--scale" && i + 1 < argc)
+            scale = std::strtof (argv[++i], nullptr);
         else if (! arg.empty() && arg[0] != '-' && folder.empty())
             folder = arg;
         else
             usage = true;
     }
-    if (usage || folder.empty())
+    if (usage || folder.empty() || ! (scale >= 0.5f && scale <= 3.0f))
     {
-        std::fprintf (stderr, "Usage: make-skin DATA-FOLDER [--preview FILE.png]\n");
+        std::fprintf (stderr, "Usage: make-skin DATA-FOLDER [--preview FILE.png [--scale S]]\n");
         return 2;
     }
 
@@ -58,7 +62,7 @@ int main (int argc, char* argv[])
     {
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (preview);
         juce::MemoryOutputStream png;
-        juce::PNGImageFormat().writeImageToStream (renderPreview (skin, fonts, 1.25f), png);
+        juce::PNGImageFormat().writeImageToStream (renderPreview (skin, fonts, scale), png);
         if (! file.replaceWithData (png.getData(), png.getDataSize()))
         {
             std::fprintf (stderr, "make-skin: cannot write %s\n", file.getFullPathName().toRawUTF8());
