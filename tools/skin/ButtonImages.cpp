@@ -1,28 +1,9 @@
 #include "ControlImages.h"
+#include "FilmStrip.h"
 #include "SkinLook.h"
 
 namespace
 {
-// A strip of `frames` frames of `units` each, drawn at `pixelsPerUnit`; the
-// drawing function works in units, on a frame at the origin.
-template <typename DrawFrame>
-juce::Image drawFrames (juce::Rectangle<int> units, int frames, int pixelsPerUnit, DrawFrame drawFrame)
-{
-    const int w = units.getWidth() * pixelsPerUnit;
-    const int h = units.getHeight() * pixelsPerUnit;
-    juce::Image strip (juce::Image::ARGB, w, h * frames, true, juce::SoftwareImageType());
-    juce::Graphics g (strip);
-    const auto area = units.withZeroOrigin().toFloat();
-    for (int f = 0; f < frames; ++f)
-    {
-        juce::Graphics::ScopedSaveState state (g);
-        g.addTransform (juce::AffineTransform::scale ((float) pixelsPerUnit).translated (0.0f, (float) (f * h)));
-        g.reduceClipRegion (units.withZeroOrigin());
-        drawFrame (g, area, f);
-    }
-    return strip;
-}
-
 void drawLamp (juce::Graphics& g, juce::Rectangle<float> lamp, bool lit)
 {
     g.setColour (look::capEdge);
@@ -62,40 +43,40 @@ juce::Path triangle (juce::Point<float> centre, float width, float height, bool 
 
 juce::Image drawLampSwitch (juce::Rectangle<int> units)
 {
-    return drawFrames (units, 4, buttonPixelsPerUnit,
-                       [] (juce::Graphics& g, juce::Rectangle<float> area, int f)
-                       {
-                           const bool held = (f & 1) != 0;
-                           const bool lit = f >= 2;
-                           const float corner = 3.0f;
-                           look::drawButtonCap (g, area.reduced (0.5f), held, corner);
-                           const auto lamp =
-                               juce::Rectangle<float> (area.getWidth() * 0.46f, 3.6f)
-                                   .withCentre ({ area.getCentreX(), area.getY() + 6.0f + (held ? 0.5f : 0.0f) });
-                           if (lit)
-                               drawLampGlow (g, lamp, area.reduced (1.5f));
-                           drawLamp (g, lamp, lit);
-                       });
+    return drawFilmStrip (units, 4, (float) buttonPixelsPerUnit,
+                          [] (juce::Graphics& g, juce::Rectangle<float> area, int f)
+                          {
+                              const bool held = (f & 1) != 0;
+                              const bool lit = f >= 2;
+                              const float corner = 3.0f;
+                              look::drawButtonCap (g, area.reduced (0.5f), held, corner);
+                              const auto lamp =
+                                  juce::Rectangle<float> (area.getWidth() * 0.46f, 3.6f)
+                                      .withCentre ({ area.getCentreX(), area.getY() + 6.0f + (held ? 0.5f : 0.0f) });
+                              if (lit)
+                                  drawLampGlow (g, lamp, area.reduced (1.5f));
+                              drawLamp (g, lamp, lit);
+                          });
 }
 
 juce::Image drawPatchButton (juce::Rectangle<int> units, const juce::String& text, const SkinFonts& fonts)
 {
-    return drawFrames (units, 2, buttonPixelsPerUnit,
-                       [&text, &fonts] (juce::Graphics& g, juce::Rectangle<float> area, int f)
-                       {
-                           const bool held = f == 1;
-                           look::drawButtonCap (g, area.reduced (0.5f), held, 3.0f);
-                           g.setColour (held ? look::glyph.darker (0.25f) : look::glyph);
-                           g.setFont (fonts.strong (10.0f).withExtraKerningFactor (0.06f));
-                           g.drawText (text, area.translated (0.0f, held ? 1.0f : 0.5f), juce::Justification::centred,
-                                       false);
-                       });
+    return drawFilmStrip (units, 2, (float) buttonPixelsPerUnit,
+                          [&text, &fonts] (juce::Graphics& g, juce::Rectangle<float> area, int f)
+                          {
+                              const bool held = f == 1;
+                              look::drawButtonCap (g, area.reduced (0.5f), held, 3.0f);
+                              g.setColour (held ? look::glyph.darker (0.25f) : look::glyph);
+                              g.setFont (fonts.strong (10.0f).withExtraKerningFactor (0.06f));
+                              g.drawText (text, area.translated (0.0f, held ? 1.0f : 0.5f),
+                                          juce::Justification::centred, false);
+                          });
 }
 
 juce::Image drawPatchRocker (juce::Rectangle<int> units)
 {
-    return drawFrames (
-        units, 3, buttonPixelsPerUnit,
+    return drawFilmStrip (
+        units, 3, (float) buttonPixelsPerUnit,
         [] (juce::Graphics& g, juce::Rectangle<float> area, int f)
         {
             g.setColour (look::recess);
@@ -116,8 +97,8 @@ juce::Image drawPatchRocker (juce::Rectangle<int> units)
 
 juce::Image drawMidiLed (int size)
 {
-    return drawFrames (
-        { size, size }, 2, 1,
+    return drawFilmStrip (
+        { size, size }, 2, 1.0f,
         [] (juce::Graphics& g, juce::Rectangle<float> area, int f)
         {
             const auto c = area.getCentre();
@@ -145,26 +126,26 @@ juce::Image drawMidiLed (int size)
 
 juce::Image drawWheelHandle (int width)
 {
-    return drawFrames ({ width, wheelHandleHeight }, 1, 1,
-                       [] (juce::Graphics& g, juce::Rectangle<float> area, int)
-                       {
-                           const auto grip = area.reduced (1.0f, 0.5f);
-                           g.setColour (look::capEdge);
-                           g.fillRoundedRectangle (grip, 2.5f);
-                           const auto face = grip.reduced (1.0f);
-                           // Rounded like the rim of a wheel: bright across the middle, dark at
-                           // the top and bottom edges.
-                           juce::ColourGradient shade (juce::Colour (0xff2a2c30), 0.0f, face.getY(),
-                                                       juce::Colour (0xff2a2c30), 0.0f, face.getBottom(), false);
-                           shade.addColour (0.5, juce::Colour (0xff656a72));
-                           g.setGradientFill (shade);
-                           g.fillRoundedRectangle (face, 2.0f);
-                           for (float y = face.getY() + 2.5f; y < face.getBottom() - 2.0f; y += 3.0f)
-                           {
-                               g.setColour (juce::Colours::black.withAlpha (0.35f));
-                               g.fillRect (face.getX() + 1.0f, y, face.getWidth() - 2.0f, 1.0f);
-                           }
-                           g.setColour (look::accent);
-                           g.fillRect (face.getX(), face.getCentreY() - 1.0f, face.getWidth(), 2.0f);
-                       });
+    return drawFilmStrip ({ width, wheelHandleHeight }, 1, 1.0f,
+                          [] (juce::Graphics& g, juce::Rectangle<float> area, int)
+                          {
+                              const auto grip = area.reduced (1.0f, 0.5f);
+                              g.setColour (look::capEdge);
+                              g.fillRoundedRectangle (grip, 2.5f);
+                              const auto face = grip.reduced (1.0f);
+                              // Rounded like the rim of a wheel: bright across the middle, dark at
+                              // the top and bottom edges.
+                              juce::ColourGradient shade (juce::Colour (0xff2a2c30), 0.0f, face.getY(),
+                                                          juce::Colour (0xff2a2c30), 0.0f, face.getBottom(), false);
+                              shade.addColour (0.5, juce::Colour (0xff656a72));
+                              g.setGradientFill (shade);
+                              g.fillRoundedRectangle (face, 2.0f);
+                              for (float y = face.getY() + 2.5f; y < face.getBottom() - 2.0f; y += 3.0f)
+                              {
+                                  g.setColour (juce::Colours::black.withAlpha (0.35f));
+                                  g.fillRect (face.getX() + 1.0f, y, face.getWidth() - 2.0f, 1.0f);
+                              }
+                              g.setColour (look::accent);
+                              g.fillRect (face.getX(), face.getCentreY() - 1.0f, face.getWidth(), 2.0f);
+                          });
 }

@@ -1,4 +1,5 @@
 #include "ControlImages.h"
+#include "FilmStrip.h"
 #include "SkinLook.h"
 
 #include <cmath>
@@ -68,73 +69,63 @@ void drawKnobBody (juce::Graphics& g, juce::Point<float> c, float angle)
     g.strokePath (line, pointerStroke);
 }
 
-juce::Image newStrip (int size, int frames)
+// A knob strip of `size` units a frame; the knob is drawn on a frame of
+// 64 units scaled to it.
+template <typename DrawKnob> juce::Image drawKnobFrames (int size, int frames, DrawKnob drawKnob)
 {
-    return juce::Image (juce::Image::ARGB, size, size * frames, true, juce::SoftwareImageType());
-}
-
-template <typename DrawFrame> juce::Image drawStrip (int size, int frames, DrawFrame drawFrame)
-{
-    auto strip = newStrip (size, frames);
-    juce::Graphics g (strip);
-    const float scale = (float) size / referenceSize;
-    for (int f = 0; f < frames; ++f)
-    {
-        juce::Graphics::ScopedSaveState state (g);
-        g.addTransform (juce::AffineTransform::scale (scale).translated (0.0f, (float) (f * size)));
-        g.reduceClipRegion (0, 0, (int) referenceSize, (int) referenceSize);
-        drawFrame (g, juce::Point<float> (referenceSize / 2.0f, referenceSize / 2.0f), f);
-    }
-    return strip;
+    const juce::Rectangle<int> reference (0, 0, (int) referenceSize, (int) referenceSize);
+    return drawFilmStrip (reference, frames, (float) size / referenceSize,
+                          [&drawKnob] (juce::Graphics& g, juce::Rectangle<float> area, int f)
+                          { drawKnob (g, area.getCentre(), f); });
 }
 } // namespace
 
 juce::Image drawKnobStrip (int size)
 {
-    return drawStrip (size, knobFrames,
-                      [] (juce::Graphics& g, juce::Point<float> c, int frame)
-                      {
-                          const double value = (double) frame / (knobFrames - 1);
-                          const float angle = look::knobAngle (value);
-                          g.setColour (look::recess);
-                          strokeArc (g, c, knobShape::ringRadius, look::knobStart, look::knobEnd, ringWidth);
-                          if (frame > 0)
-                          {
-                              g.setColour (look::accent.withAlpha (0.25f));
-                              strokeArc (g, c, knobShape::ringRadius, look::knobStart, angle, ringWidth + 2.0f);
-                              g.setColour (look::accent);
-                              strokeArc (g, c, knobShape::ringRadius, look::knobStart, angle, ringWidth);
-                          }
-                          drawKnobBody (g, c, angle);
-                      });
+    return drawKnobFrames (size, knobFrames,
+                           [] (juce::Graphics& g, juce::Point<float> c, int frame)
+                           {
+                               const double value = (double) frame / (knobFrames - 1);
+                               const float angle = look::knobAngle (value);
+                               g.setColour (look::recess);
+                               strokeArc (g, c, knobShape::ringRadius, look::knobStart, look::knobEnd, ringWidth);
+                               if (frame > 0)
+                               {
+                                   g.setColour (look::accent.withAlpha (0.25f));
+                                   strokeArc (g, c, knobShape::ringRadius, look::knobStart, angle, ringWidth + 2.0f);
+                                   g.setColour (look::accent);
+                                   strokeArc (g, c, knobShape::ringRadius, look::knobStart, angle, ringWidth);
+                               }
+                               drawKnobBody (g, c, angle);
+                           });
 }
 
 juce::Image drawSelectorStrip (int size, int choices)
 {
     const int steps = choices - 1;
-    return drawStrip (size, selectorFrames,
-                      [steps] (juce::Graphics& g, juce::Point<float> c, int frame)
-                      {
-                          const int chosen = (int) std::lround ((double) frame / (selectorFrames - 1) * steps);
-                          for (int k = 0; k <= steps; ++k)
-                          {
-                              const auto dot =
-                                  look::onCircle (c, knobShape::ringRadius, look::knobAngle ((double) k / steps));
-                              if (k == chosen)
-                              {
-                                  g.setColour (look::accent.withAlpha (0.3f));
-                                  g.fillEllipse (juce::Rectangle<float> (7.0f, 7.0f).withCentre (dot));
-                                  g.setColour (look::accent);
-                                  g.fillEllipse (juce::Rectangle<float> (4.6f, 4.6f).withCentre (dot));
-                              }
-                              else
-                              {
-                                  g.setColour (look::recess);
-                                  g.fillEllipse (juce::Rectangle<float> (4.0f, 4.0f).withCentre (dot));
-                                  g.setColour (juce::Colour (0xff55595f));
-                                  g.fillEllipse (juce::Rectangle<float> (2.4f, 2.4f).withCentre (dot));
-                              }
-                          }
-                          drawKnobBody (g, c, look::knobAngle ((double) chosen / steps));
-                      });
+    return drawKnobFrames (size, selectorFrames,
+                           [steps] (juce::Graphics& g, juce::Point<float> c, int frame)
+                           {
+                               const int chosen = (int) std::lround ((double) frame / (selectorFrames - 1) * steps);
+                               for (int k = 0; k <= steps; ++k)
+                               {
+                                   const auto dot =
+                                       look::onCircle (c, knobShape::ringRadius, look::knobAngle ((double) k / steps));
+                                   if (k == chosen)
+                                   {
+                                       g.setColour (look::accent.withAlpha (0.3f));
+                                       g.fillEllipse (juce::Rectangle<float> (7.0f, 7.0f).withCentre (dot));
+                                       g.setColour (look::accent);
+                                       g.fillEllipse (juce::Rectangle<float> (4.6f, 4.6f).withCentre (dot));
+                                   }
+                                   else
+                                   {
+                                       g.setColour (look::recess);
+                                       g.fillEllipse (juce::Rectangle<float> (4.0f, 4.0f).withCentre (dot));
+                                       g.setColour (juce::Colour (0xff55595f));
+                                       g.fillEllipse (juce::Rectangle<float> (2.4f, 2.4f).withCentre (dot));
+                                   }
+                               }
+                               drawKnobBody (g, c, look::knobAngle ((double) chosen / steps));
+                           });
 }
