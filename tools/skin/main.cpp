@@ -56,7 +56,7 @@ int main (int argc, char* argv[])
         std::fprintf (stderr, "make-skin: %s\n", error.c_str());
         return 1;
     }
-    std::printf ("%d image loads, %.1f MB decoded\n", skin.imageLoads, (double) skin.decodedImageBytes / 1.0e6);
+    std::printf ("The editor decodes %d images: %zu bytes\n", skin.imageLoads, skin.decodedImageBytes);
 
     if (! preview.empty())
     {
