@@ -28,6 +28,11 @@ extern const PanelRow panelRows[numPanelRows];
 // table does not name otherwise.
 PanelRowKind panelRowKind (int parameter);
 
+// The wheels' parameters: their controls show and set the processor's wheel
+// positions, not these parameters.
+constexpr int pitchWheelParameter = 44;
+constexpr int modWheelParameter = 45;
+
 // Skin tokens that name no parameter.
 constexpr const char* midiLedToken = "kWidgetMidiLed";
 constexpr const char* patchOpenToken = "kWidgetPatchOpen";

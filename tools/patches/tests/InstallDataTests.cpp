@@ -44,7 +44,13 @@ public:
         return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
     }
 
-    static std::string text (const juce::File& f) { return f.loadFileAsString().toStdString(); }
+    // The whole file, byte for byte: the data folder also holds images.
+    static std::string text (const juce::File& f)
+    {
+        juce::MemoryBlock bytes;
+        f.loadFileAsData (bytes);
+        return std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    }
 
     juce::File root;
     std::string output;
