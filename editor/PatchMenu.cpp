@@ -39,10 +39,12 @@ int toggled (int32_t flag)
 }
 
 // A file with its extension replaced, so that a save dialog never starts on
-// a file of the other kind.
+// a file of the other kind; a folder (the patch folder at first) stays.
 juce::File withExtension (const juce::File& file, const char* extension)
 {
-    return file.getFullPathName().isEmpty() ? file : file.withFileExtension (extension);
+    if (file.getFullPathName().isEmpty() || file.isDirectory())
+        return file;
+    return file.withFileExtension (extension);
 }
 } // namespace
 

@@ -327,6 +327,13 @@ TEST_F (PatchMenu, AFailedSaveIsReportedAndHeld)
 TEST_F (PatchMenu, SaveDialogsNeverStartOnAFileOfTheOtherKind)
 {
     auto& editor = open();
+    // At first the patch folder itself: the dialog opens in it.
+    editor.showPatchMenuHalvorn (savePatch, &editor);
+    editor.showPatchMenuHalvorn (exportSysex, &editor);
+    EXPECT_EQ (dialogs.fileQuestions.at (0).initial, file ("Patches"));
+    EXPECT_EQ (dialogs.fileQuestions.at (1).initial, file ("Patches"));
+    dialogs.fileQuestions.clear();
+
     editor.currentPatchFile = file ("Patches/A.repatch");
     editor.showPatchMenuHalvorn (exportSysex, &editor);
     editor.currentPatchFile = file ("Patches/T.syx");
