@@ -134,11 +134,22 @@ bool declaredImageSize (const uint8_t* data, size_t size, int& width, int& heigh
     // The decoders are tried in this order, each on its own signature.
     if (size >= 4 && data[1] == 'P' && data[2] == 'N' && data[3] == 'G')
         return pngSize (data, size, width, height);
-    if (size >= 24 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+    if (isJpeg (data, size))
         return jpegSize (data, size, width, height);
-    if (size >= 6 && (std::memcmp (data, "GIF87a", 6) == 0 || std::memcmp (data, "GIF89a", 6) == 0))
+    if (isGif (data, size))
         return gifSize (data, size, width, height);
     return false;
+}
+
+bool isJpeg (const uint8_t* data, size_t size)
+{
+    return data != nullptr && size >= 24 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+}
+
+bool isGif (const uint8_t* data, size_t size)
+{
+    return data != nullptr && size >= 6 &&
+           (std::memcmp (data, "GIF87a", 6) == 0 || std::memcmp (data, "GIF89a", 6) == 0);
 }
 
 bool isAcceptableImageSize (int width, int height)

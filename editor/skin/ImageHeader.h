@@ -15,5 +15,9 @@ constexpr int maxImageSide = 16384;
 constexpr int64_t maxImagePixelBytes = 64 * 1024 * 1024; // decoded, 4 bytes a pixel
 constexpr size_t maxImageFileBytes = 64 * 1024 * 1024;
 
+// True when the bytes start as a GIF or a JPEG file does.
+bool isGif (const uint8_t* data, size_t size);
+bool isJpeg (const uint8_t* data, size_t size);
+
 // True when an image of this size may be decoded.
 bool isAcceptableImageSize (int width, int height);

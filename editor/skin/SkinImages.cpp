@@ -1,6 +1,8 @@
 #include "SkinImages.h"
 
 #include "ImageHeader.h"
+#include "JpegDecoder.h"
+#include "PngDecoder.h"
 #include "state/FileBytes.h"
 
 juce::Image decodeSkinImage (const uint8_t* data, size_t size)
@@ -8,7 +10,14 @@ juce::Image decodeSkinImage (const uint8_t* data, size_t size)
     int width = 0, height = 0;
     if (! declaredImageSize (data, size, width, height) || ! isAcceptableImageSize (width, height))
         return {};
-    return juce::ImageFileFormat::loadFrom (data, size);
+    // JUCE's decoders let the libraries go on after an error (PNG, JPEG) or
+    // read before their buffer (GIF): PNG and JPEG files go through decoders
+    // of our own, and GIFs count as unreadable.
+    if (isJpeg (data, size))
+        return decodeJpeg (data, size);
+    if (isGif (data, size))
+        return {};
+    return decodePng (data, size);
 }
 
 SkinImageLoader::SkinImageLoader (int64_t budgetBytes)

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-// Decodes image file bytes (PNG, JPEG or GIF). An image without pixels when
-// the bytes are no such image, cannot be decoded, or declare a size beyond
-// the skin limits (ImageHeader.h), which the decoder would try to allocate.
+// Decodes image file bytes (PNG or JPEG; GIF counts as unreadable). An image without pixels when the
+// bytes are no such image, cannot be decoded, or declare a size beyond the
+// skin limits (ImageHeader.h), which the decoder would try to allocate.
 juce::Image decodeSkinImage (const uint8_t* data, size_t size);
 
 // The images of one skin load. Every line naming a file gets an image of its

@@ -126,9 +126,7 @@ TEST (ImageHeader, BombsAreRefusedBeforeDecoding)
     EXPECT_EQ (image.getWidth(), 12);
     EXPECT_EQ (image.getHeight(), 7);
 
-    // The decoder reads the same size from a GIF as the header reader.
+    // GIFs are refused whole: the decoder reads outside its buffer.
     const auto small = gif (1, 1, 3, 2, true);
-    const auto decoded = decodeSkinImage (small.data(), small.size());
-    EXPECT_EQ (decoded.getWidth(), 3);
-    EXPECT_EQ (decoded.getHeight(), 2);
+    EXPECT_FALSE (decodeSkinImage (small.data(), small.size()).isValid());
 }
