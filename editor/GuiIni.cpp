@@ -26,34 +26,34 @@ bool isUsableSkinScale (double scale)
 void parseGuiIni (const uint8_t* data, size_t size, GuiSettings& settings)
 {
     TokenScanner scanner (data, size);
-    readConfigEntries (scanner, keyLimit, TokenScanner::Overflow::drop,
-                       [&] (const char* key, bool tooLong)
-                       {
-                           if (tooLong)
-                               return;
-                           std::string text;
-                           if (std::strcmp (key, "Skin") == 0)
-                           {
-                               if (config_value::readQuoted (scanner, text, valueLimit))
-                                   settings.skin = text;
-                           }
-                           else if (std::strcmp (key, "Background") == 0)
-                           {
-                               if (config_value::readQuoted (scanner, text, valueLimit))
-                                   settings.background = text;
-                           }
-                           else if (std::strcmp (key, "SKIN_SCALE") == 0)
-                           {
-                               double scale = 0.0;
-                               if (scanner.readFloat (scale) && isUsableSkinScale (scale))
-                                   settings.skinScale = (float) scale;
-                           }
-                           else if (config_value::isColourKey (key))
-                           {
-                               int32_t ignored = 0;
-                               scanner.readInt (ignored);
-                           }
-                       });
+    readKeyValueEntries (scanner, KeyValueSyntax { keyLimit, TokenScanner::Overflow::drop, false },
+                         [&] (const char* key, bool tooLong)
+                         {
+                             if (tooLong)
+                                 return;
+                             std::string text;
+                             if (std::strcmp (key, "Skin") == 0)
+                             {
+                                 if (config_value::readQuoted (scanner, text, valueLimit))
+                                     settings.skin = text;
+                             }
+                             else if (std::strcmp (key, "Background") == 0)
+                             {
+                                 if (config_value::readQuoted (scanner, text, valueLimit))
+                                     settings.background = text;
+                             }
+                             else if (std::strcmp (key, "SKIN_SCALE") == 0)
+                             {
+                                 double scale = 0.0;
+                                 if (scanner.readFloat (scale) && isUsableSkinScale (scale))
+                                     settings.skinScale = (float) scale;
+                             }
+                             else if (config_value::isColourKey (key))
+                             {
+                                 int32_t ignored = 0;
+                                 scanner.readInt (ignored);
+                             }
+                         });
 }
 
 std::string guiIniText (const GuiSettings& settings)

@@ -45,17 +45,17 @@ MidiMaps parseMidiMap (const uint8_t* data, size_t size)
     std::fill (std::begin (maps.keys), std::end (maps.keys), -1);
 
     TokenScanner scanner (data, size);
-    readConfigEntries (scanner, tokenLimit, TokenScanner::Overflow::split,
-                       [&] (const char* key, bool)
-                       {
-                           char value[tokenLimit + 1];
-                           scanner.readToken (value, sizeof (value));
-                           const int32_t n = parseInteger (value);
-                           if (std::strcmp (key, "MidiMapSize") != 0 || n < 1 || n > midiMapEntries)
-                               return;
-                           readEntries (scanner, maps.controllers, n);
-                           readEntries (scanner, maps.keys, n);
-                       });
+    readKeyValueEntries (scanner, KeyValueSyntax { tokenLimit, TokenScanner::Overflow::split, false },
+                         [&] (const char* key, bool)
+                         {
+                             char value[tokenLimit + 1];
+                             scanner.readToken (value, sizeof (value));
+                             const int32_t n = parseInteger (value);
+                             if (std::strcmp (key, "MidiMapSize") != 0 || n < 1 || n > midiMapEntries)
+                                 return;
+                             readEntries (scanner, maps.controllers, n);
+                             readEntries (scanner, maps.keys, n);
+                         });
     return maps;
 }
 

@@ -1,6 +1,7 @@
 #include "ConfigIni.h"
 
 #include "FileBytes.h"
+#include "KeyValueEntries.h"
 #include "TokenScanner.h"
 
 #include <cstring>
@@ -28,35 +29,23 @@ void skipSkinName (TokenScanner& scanner, const char* value)
 void parseConfigIni (const uint8_t* data, size_t size, ConfigIniSettings& settings)
 {
     TokenScanner scanner (data, size);
-    char key[tokenCapacity];
-    char value[tokenCapacity];
+    readKeyValueEntries (scanner, KeyValueSyntax { tokenCapacity - 1, TokenScanner::Overflow::split, true },
+                         [&] (const char* key, bool)
+                         {
+                             char value[tokenCapacity];
+                             if (! scanner.readToken (value, sizeof (value)))
+                                 return;
+                             const int32_t number = parseInteger (value);
 
-    for (;;)
-    {
-        scanner.skipWhitespace();
-        if (scanner.atEnd())
-            return;
-        if (scanner.peek() == ';')
-        {
-            scanner.skipPast ('\n');
-            continue;
-        }
-
-        scanner.readToken (key, sizeof (key));
-        scanner.match ('=');
-        if (! scanner.readToken (value, sizeof (value)))
-            return;
-        const int32_t number = parseInteger (value);
-
-        if (std::strcmp (key, "LockToPresetLengths") == 0)
-            settings.lockToPresetLengths = number;
-        else if (std::strcmp (key, "EmulationEngine") == 0)
-            settings.emulationEngine = number;
-        else if (std::strcmp (key, "ProgrammingMode") == 0)
-            settings.programmingMode = number;
-        else if (std::strcmp (key, "Skin") == 0)
-            skipSkinName (scanner, value);
-    }
+                             if (std::strcmp (key, "LockToPresetLengths") == 0)
+                                 settings.lockToPresetLengths = number;
+                             else if (std::strcmp (key, "EmulationEngine") == 0)
+                                 settings.emulationEngine = number;
+                             else if (std::strcmp (key, "ProgrammingMode") == 0)
+                                 settings.programmingMode = number;
+                             else if (std::strcmp (key, "Skin") == 0)
+                                 skipSkinName (scanner, value);
+                         });
 }
 
 void readConfigIni (const char* dataDir, ConfigIniSettings& settings)

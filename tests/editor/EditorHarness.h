@@ -45,6 +45,20 @@ public:
         writeImage (relative, panel_test::makeStrip (frames, width, frameHeight));
     }
 
+    // A small panel of the patch controls only, at the scale 1.0, and an
+    // empty patch folder.
+    void writePatchPanel()
+    {
+        writeStrip ("Skin/button.png", 2, 20, 10);
+        writeStrip ("Skin/rocker.png", 3, 10, 20);
+        writeText ("Halv-2x.skn", "BACKGROUND \"Skin/button.png\", 0,0,600,200\n"
+                                  "kWidgetPatchOpen \"Skin/button.png\", 100,100,20,10,6\n"
+                                  "kWidgetPatchSave \"Skin/button.png\", 130,100,20,10,6\n"
+                                  "kWidgetPatchUpDown \"Skin/rocker.png\", 160,100,10,20,3\n");
+        writeText ("Gui.ini", "SKIN_SCALE = 1.0\n");
+        data.file ("Patches").createDirectory();
+    }
+
     PluginProcessor& processor()
     {
         if (theProcessor == nullptr)

@@ -26,17 +26,7 @@ namespace
 class PatchMenu : public ::testing::Test
 {
 protected:
-    PatchMenu()
-    {
-        harness.writeStrip ("Skin/button.png", 2, 20, 10);
-        harness.writeStrip ("Skin/rocker.png", 3, 10, 20);
-        harness.writeText ("Halv-2x.skn", "BACKGROUND \"Skin/button.png\", 0,0,600,200\n"
-                                          "kWidgetPatchOpen \"Skin/button.png\", 100,100,20,10,6\n"
-                                          "kWidgetPatchSave \"Skin/button.png\", 130,100,20,10,6\n"
-                                          "kWidgetPatchUpDown \"Skin/rocker.png\", 160,100,10,20,3\n");
-        harness.writeText ("Gui.ini", "SKIN_SCALE = 1.0\n");
-        harness.data.file ("Patches").createDirectory();
-    }
+    PatchMenu() { harness.writePatchPanel(); }
 
     PluginEditor& open()
     {
