@@ -24,8 +24,9 @@ int writeSample (JunoChorus& c, int line, float x)
     return written;
 }
 
-// The line's signal delay - 1 samples behind the newest one, interpolated linearly.
-float readDelayed (const JunoChorus& c, int line, int newest, double delay)
+// The line's signal delay - 1 samples behind the newest one, interpolated
+// linearly in double precision between the line's floats.
+double readDelayed (const JunoChorus& c, int line, int newest, double delay)
 {
     const int length = c.length;
     // Kept inside the line whatever the host rate.
@@ -49,7 +50,7 @@ float readDelayed (const JunoChorus& c, int line, int newest, double delay)
         b += length;
 
     const float* samples = c.delayLines[line].get();
-    return (1.0f - fr) * samples[a] + fr * samples[b];
+    return (1.0 - fr) * samples[a] + (double) fr * samples[b];
 }
 } // namespace
 
@@ -86,7 +87,7 @@ void JunoChorus::process (float* left, float* right, int start, int numSamples)
                 continue;
             float& sample = channels[c][i];
             const int newest = writeSample (*this, c, sample);
-            const float delayed = readDelayed (*this, c, newest, delays[c]);
+            const double delayed = readDelayed (*this, c, newest, delays[c]);
             sample = (float) ((wet * delayed + dry * sample) * outputGain);
         }
     }

@@ -102,6 +102,27 @@ TEST_F (FilterTest, bassBoostGains)
     EXPECT_EQ (voice.filters[2].cutoff, s.bassCutoff);
 }
 
+TEST (Vcf, driveAddsItsOneInDoublePrecision)
+{
+    // 1.5 x 0.3 is 0.45000002 in single precision; 1 + that is
+    // 1.4500000179 in double and 1.4500000477 in single precision.
+    EXPECT_EQ (vcf::driveGain (0.3f), 1.4500000178813934);
+    EXPECT_EQ (vcf::driveGain (0.0f), 1.0);
+    EXPECT_EQ (vcf::driveGain (1.0f), 2.5);
+}
+
+TEST_F (FilterTest, driveMultipliesInDoublePrecision)
+{
+    set (21, 0.3f);
+    VoiceSettings s = settingsAt (44100.0);
+    s.inputDcCoeff = 0.0; // the blocker passes its input unchanged
+    // 0.17 x 1.4500000179 rounds to 0.2465; in single precision the product
+    // comes out a float higher.
+    const float driven = vcf::blockDcAndDrive (voice, s, 0.17f);
+    EXPECT_EQ (driven, 0.2465f);
+    EXPECT_NE (driven, 0.17f * 1.4500000476837158f);
+}
+
 TEST_F (FilterTest, inputDcBlockerAndDrive)
 {
     set (21, 1.0f); // drive x 2.5
