@@ -18,7 +18,7 @@ constexpr double tuningRate = 44100.0;
 // them: 0.10000000149011612, 0.20000000298023224 and 0.8980000019073486.
 constexpr float highPass2Base = 0.1f;
 constexpr float highPass3Base = 0.2f;
-constexpr float bassCutoffBase = 0.4f; // fourth root of the bass g0 at 44.1 kHz
+constexpr float bassCutoffBase = 0.4f; // fourth root of the bass boost's g0 at 44.1 kHz
 constexpr float bassDampBase = 0.898f;
 constexpr double inputDcBase = 0.0005;
 
@@ -101,10 +101,11 @@ void decodeFilters (JunoVoice& v, VoiceSettings& s)
     s.highPassCoeff3 = highPass3Base * ratio;
     s.inputDcCoeff = inputDcBase * ratio;
 
-    // Bass boost: a fixed low cutoff (0.0256 at 44.1 kHz), strongly damped.
-    const float bassBase = (float) std::clamp (bassCutoffBase * ratio, 0.001, 1.0);
-    const float bassBase4 = bassBase * bassBase * bassBase * bassBase;
-    s.bassCutoff = (float) (v.filters[2].rateRatio * bassBase4);
+    // Bass boost: a low cutoff (0.0256 at 44.1 kHz), damped by 0.898 / g, so
+    // that its corner lies near g^2 / 0.898 of the rate: scaling g by the
+    // square root of the ratio keeps the corner, and the boost, in Hz.
+    const float bassAtTuningRate = bassCutoffBase * bassCutoffBase * bassCutoffBase * bassCutoffBase;
+    s.bassCutoff = (float) (v.filters[2].rateRatio * (bassAtTuningRate * std::sqrt (ratio)));
     s.bassGain = std::clamp (1.4 * s.bassCutoff, 0.001, 1.2);
     s.bassDamp = bassDampBase / s.bassGain;
 

@@ -73,6 +73,7 @@ TEST_F (FilterTest, bassBoostSettings)
     set (13, 0.0f);
     const VoiceSettings s = settingsAt (44100.0);
     EXPECT_NEAR (s.bassCutoff, 0.0256, 1e-8);
+    EXPECT_EQ (s.bassCutoff, 0.4f * 0.4f * 0.4f * 0.4f);
     EXPECT_NEAR (s.bassGain, 0.03584, 1e-8);
     EXPECT_EQ (s.bassDamp, (double) 0.898f / s.bassGain);
     EXPECT_NEAR (s.bassDamp, 25.06, 0.01);
@@ -100,6 +101,26 @@ TEST_F (FilterTest, bassBoostGains)
         y = vcf::highPass (voice, s, 1.0f);
     EXPECT_NEAR (y, 5.0, 1e-4);
     EXPECT_EQ (voice.filters[2].cutoff, s.bassCutoff);
+}
+
+TEST_F (FilterTest, bassBoostSoundsTheSameAtEveryRate)
+{
+    set (13, 0.0f);
+    const double rates[] = { 44100.0, 48000.0, 96000.0, 192000.0 };
+    for (double hz : { 10.0, 100.0, 1000.0 })
+    {
+        double reference = 0.0;
+        for (double rate : rates)
+        {
+            const VoiceSettings s = settingsAt (rate);
+            voice.filters[2] = JunoVCF();
+            const double gain =
+                20.0 * std::log10 (peakResponse ([&] (float x) { return vcf::highPass (voice, s, x); }, hz, rate));
+            if (rate == rates[0])
+                reference = gain;
+            EXPECT_NEAR (gain, reference, 0.1) << hz << " Hz at " << rate; // dB
+        }
+    }
 }
 
 TEST (Vcf, driveAddsItsOneInDoublePrecision)
