@@ -1,5 +1,6 @@
 #include "FactoryPatches.h"
 
+#include "../QuietStdout.h"
 #include "engine/AlphaJuno.h"
 #include "mts/MTSClient.h"
 #include "state/PatchFile.h"
@@ -7,9 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
 
 namespace
 {
@@ -206,39 +205,6 @@ bool setRow (AlphaJuno& engine, const char* property, int fileValue)
     }
     return found;
 }
-
-// The engine prints a line per filter it builds; the tool's own output is
-// the list of files written.
-class QuietStdout
-{
-public:
-    QuietStdout()
-    {
-        std::fflush (stdout);
-        saved = dup (STDOUT_FILENO);
-        const int null = open ("/dev/null", O_WRONLY);
-        if (saved >= 0 && null >= 0)
-            dup2 (null, STDOUT_FILENO);
-        if (null >= 0)
-            close (null);
-    }
-
-    ~QuietStdout()
-    {
-        std::fflush (stdout);
-        if (saved >= 0)
-        {
-            dup2 (saved, STDOUT_FILENO);
-            close (saved);
-        }
-    }
-
-    QuietStdout (const QuietStdout&) = delete;
-    QuietStdout& operator= (const QuietStdout&) = delete;
-
-private:
-    int saved = -1;
-};
 
 struct Engine
 {
