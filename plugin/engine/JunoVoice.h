@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct MTSClient;
+struct VoiceSettings;
 
 // One voice. Only voices 0..15 of the engine are ever used; the others keep
 // their construction values.
@@ -48,6 +49,8 @@ struct JunoVoice
     // Decodes the parameter copy, then renders samples [start, start + length)
     // and adds them into both channels. right may be null (one-channel buffer).
     void RenderSegment (float* left, float* right, int start, int length);
+    // The same with the settings setUpSegment gave for this segment.
+    void RenderSegment (const VoiceSettings& s, float* left, float* right, int start, int length);
 
     double sampleRate = 44100.0;
     double phaseInc = 0.5;     // oscillator A, cycles per sample, at most 0.5

@@ -84,14 +84,24 @@ int width()
     }
 }
 
-void render (const Job* jobs, int count)
+int packWidth (int voices)
 {
-    switch (taken())
+    const int widest = width();
+    if (voices <= 1)
+        return 1;
+    if (voices <= 4 && widest >= 4)
+        return 4;
+    return widest;
+}
+
+void render (int lanes, const Job* jobs, int count)
+{
+    switch (lanes)
     {
-        case Path::avx512:
+        case 8:
             renderAvx512 (jobs, count);
             break;
-        case Path::avx2:
+        case 4:
             renderAvx2 (jobs, count);
             break;
         default:

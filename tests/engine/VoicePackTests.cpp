@@ -323,7 +323,7 @@ TEST_P (VoicePack, aPackRendersWhatItsVoicesRenderOneByOne)
     job.right = right.data();
     job.start = 0;
     job.length = 500;
-    voicepack::render (&job, 1);
+    voicepack::render (lanes, &job, 1);
     for (int v = 1; v <= lanes; ++v)
         t.reference->voices[v]->RenderSegment (refLeft.data(), refRight.data(), 0, 500);
 
