@@ -460,6 +460,21 @@ TEST_P (VoicePack, releasesGoInactiveMidSegment)
     EXPECT_EQ (active, 0);
 }
 
+TEST_P (VoicePack, everyNumberOfVoicesFromOneToSixteen)
+{
+    // Each count splits into packs of its own widths (a voice alone, part
+    // of a narrower pack, full packs side by side).
+    for (int voices = 1; voices <= 16; ++voices)
+    {
+        Twins t (800 + (uint32_t) voices);
+        t.randomPatch();
+        for (int n = 0; n < voices; ++n)
+            t.noteOn (30 + 4 * n, 100);
+        ASSERT_TRUE (t.segment (64)) << voices;
+        ASSERT_TRUE (t.segment (5)) << voices;
+    }
+}
+
 TEST_P (VoicePack, glidesMatch)
 {
     Twins t (400);
