@@ -3,12 +3,12 @@
 #include "JunoVCF.h"
 #include "OscPhase.h"
 #include "Smoother.h"
+#include "VoiceSettings.h"
 #include "WaveTable.h"
 
 #include <cstdint>
 
 struct MTSClient;
-struct VoiceSettings;
 
 // One voice. Only voices 0..15 of the engine are ever used; the others keep
 // their construction values.
@@ -85,4 +85,5 @@ struct JunoVoice
     double denormalOffset = 1e-14;
     WaveTable waveTables[6];
     MTSClient* mtsClient = nullptr;
+    SettingsMemo settingsMemo; // the last segment's settings
 };
