@@ -107,7 +107,7 @@ void AlphaJuno::RenderVoices (int voiceCount, float* left, float* right, int sta
 {
     // The voices rendered this segment, in index order, with their settings.
     JunoVoice* rendered[usedVoices];
-    VoiceSettings settings[usedVoices];
+    const VoiceSettings* settings[usedVoices]; // each voice's own, valid for this segment
     int count = 0;
     for (int i = 0; i < voiceCount && i < usedVoices; ++i)
     {
@@ -122,7 +122,7 @@ void AlphaJuno::RenderVoices (int voiceCount, float* left, float* right, int sta
         v.useMTS = useMTS;
         for (int s = 0; s < 5; ++s)
             v.smoothedInputs[s] = smoothedValues[s].get();
-        settings[count] = setUpSegment (v);
+        settings[count] = &setUpSegment (v);
         rendered[count++] = &v;
     }
 
@@ -164,7 +164,7 @@ void AlphaJuno::RenderVoices (int voiceCount, float* left, float* right, int sta
     {
         int run = 1;
         while (run < widest && k + run < count &&
-               voicepack::canShare (*rendered[k], settings[k], *rendered[k + run], settings[k + run]))
+               voicepack::canShare (*rendered[k], *settings[k], *rendered[k + run], *settings[k + run]))
             ++run;
         const int lanes = voicepack::packWidth (run);
         const int n = std::min (run, lanes);
@@ -172,7 +172,7 @@ void AlphaJuno::RenderVoices (int voiceCount, float* left, float* right, int sta
         if (lanes == 1)
         {
             flush();
-            rendered[k]->RenderSegment (settings[k], left, right, start, length);
+            rendered[k]->RenderSegment (*settings[k], left, right, start, length);
         }
         else
         {
@@ -184,7 +184,7 @@ void AlphaJuno::RenderVoices (int voiceCount, float* left, float* right, int sta
             {
                 const int from = lane < n ? k + lane : k;
                 job.voices[lane] = rendered[from];
-                job.settings[lane] = &settings[from];
+                job.settings[lane] = settings[from];
             }
             job.count = n;
             pendingLanes = lanes;

@@ -146,7 +146,7 @@ VoiceSettings decodeSettings (const SettingsInputs& inputs)
     return s;
 }
 
-VoiceSettings setUpSegment (JunoVoice& voice)
+const VoiceSettings& setUpSegment (JunoVoice& voice)
 {
     // Decoding runs several library functions; the inputs of most segments
     // are those of the one before, bit for bit.

@@ -68,5 +68,6 @@ struct SettingsMemo
 
 // The voice's settings for one segment, decoded again only when an input
 // changed, and the voice's own per-segment fields: LFO and PWM increments
-// and the VCF's rate.
-VoiceSettings setUpSegment (JunoVoice& voice);
+// and the VCF's rate. The settings are the voice's own, valid until its next
+// segment is set up.
+const VoiceSettings& setUpSegment (JunoVoice& voice);
