@@ -9,7 +9,7 @@
 //       build/bench/halvorn_bench --benchmark_filter='voices/filter:1/voices:4/block:64/path:2$'
 
 #include "../tests/processor/ProcessorFixture.h"
-#include "../tools/QuietStdout.h"
+#include "../tools/StdoutDiverted.h"
 #include "RenderCheck.h"
 #include "engine/VoicePack.h"
 
@@ -76,7 +76,7 @@ void voices (benchmark::State& state)
     const int blockSize = (int) state.range (2);
     voicepack::usePath (paths[state.range (3)]);
 
-    const QuietStdout quiet; // the processor's lines, from its construction to its "Version" text
+    const StdoutDiverted quiet (true); // the processor's lines, from its construction to its "Version" text
     auto p = processorHolding (notes, filterType, blockSize);
 
     juce::AudioBuffer<float> buffer (2, blockSize);

@@ -3,7 +3,7 @@
 // AVX-512) holding 1 to 8 of them. The block renderer's choice of pack width
 // rests on these figures.
 
-#include "../tools/QuietStdout.h"
+#include "../tools/StdoutDiverted.h"
 #include "engine/AlphaJuno.h"
 #include "engine/FastMath.h"
 #include "engine/VoicePack.h"
@@ -25,7 +25,7 @@ std::unique_ptr<AlphaJuno> engineHoldingNotes()
 {
     std::unique_ptr<AlphaJuno> e;
     {
-        const QuietStdout quiet; // a line per filter built
+        const StdoutDiverted quiet (true); // a line per filter built
         e = std::make_unique<AlphaJuno> (nullptr);
     }
     e->InitPatch();

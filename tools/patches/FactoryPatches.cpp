@@ -1,6 +1,6 @@
 #include "FactoryPatches.h"
 
-#include "../QuietStdout.h"
+#include "../StdoutDiverted.h"
 #include "engine/AlphaJuno.h"
 #include "mts/MTSClient.h"
 #include "state/PatchFile.h"
@@ -221,7 +221,7 @@ struct Engine
 
     Engine()
     {
-        const QuietStdout quiet;
+        const StdoutDiverted quiet (true);
         engine = std::make_unique<AlphaJuno> (client);
     }
 
@@ -273,7 +273,7 @@ std::vector<std::string> writeFactoryPatches (const std::string& folder, std::st
         const std::string path = folder + "/" + patch.name + ".repatch";
         bool ok;
         {
-            const QuietStdout quiet; // the writer reports a failure on standard output
+            const StdoutDiverted quiet (true); // the writer reports a failure on standard output
             ok = writePatchFile (engine, path.c_str());
         }
         if (! ok)
