@@ -4,8 +4,8 @@
 // the benchmark renders must stay finite and bounded, or the run fails.
 //
 // Instructions per block, repeatably: run one case under callgrind, counting
-// only renderBlock, and divide the instructions by its calls:
-//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*renderBlock*' \
+// only timedBlock, and divide the instructions by its calls:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*timedBlock*' \
 //       build/bench/halvorn_bench --benchmark_filter='voices/filter:1/voices:4/block:64/path:2$'
 
 #include "../tests/processor/ProcessorFixture.h"
@@ -58,7 +58,7 @@ std::unique_ptr<PluginProcessor> processorHolding (int notes, int filterType, in
 }
 
 // One timed block; apart, so that callgrind can count it alone.
-__attribute__ ((noinline)) void renderBlock (PluginProcessor& p, juce::AudioBuffer<float>& buffer,
+__attribute__ ((noinline)) void timedBlock (PluginProcessor& p, juce::AudioBuffer<float>& buffer,
                                              juce::MidiBuffer& midi)
 {
     p.processBlock (buffer, midi);
@@ -86,7 +86,7 @@ void voices (benchmark::State& state)
     for (auto _ : state)
     {
         const auto begin = std::chrono::steady_clock::now();
-        renderBlock (*p, buffer, midi);
+        timedBlock (*p, buffer, midi);
         seconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - begin).count();
         if (! check.take (buffer))
         {
