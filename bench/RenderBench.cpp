@@ -59,7 +59,7 @@ std::unique_ptr<PluginProcessor> processorHolding (int notes, int filterType, in
 
 // One timed block; apart, so that callgrind can count it alone.
 __attribute__ ((noinline)) void timedBlock (PluginProcessor& p, juce::AudioBuffer<float>& buffer,
-                                             juce::MidiBuffer& midi)
+                                            juce::MidiBuffer& midi)
 {
     p.processBlock (buffer, midi);
 }

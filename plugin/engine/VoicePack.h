@@ -18,7 +18,7 @@ struct Job
 {
     JunoVoice* voices[maxWidth] = {};             // in voice order; unused lanes repeat the first
     const VoiceSettings* settings[maxWidth] = {}; // each voice's decoded settings
-    int count = 0;                                // lanes in use, 1..width()
+    int count = 0;                                // lanes in use, 1 to the pack's lanes
     const float* vcfFreq = nullptr;               // the engine's smoothed VCF Freq stream
     const uint8_t* junoMap = nullptr;             // junosaw1Map()
     const double* exp2Table = nullptr;            // fastmath's 2^(j / 128) values
