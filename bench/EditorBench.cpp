@@ -1,6 +1,7 @@
 // What the front panel costs: opening the editor with the shipped skin (time,
 // decoded image bytes, resident memory it adds) and one 50 ms timer tick.
 
+#include "../tools/StdoutDiverted.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 
@@ -54,6 +55,7 @@ double imageBytes (const PluginEditor& editor)
 
 void BM_OpenEditor (benchmark::State& state)
 {
+    const StdoutDiverted quiet (true); // the processor's lines
     shippedDataCopy();
     auto processor = std::make_unique<PluginProcessor>();
     double images = 0.0, added = 0.0;
@@ -77,6 +79,7 @@ BENCHMARK (BM_OpenEditor)->Unit (benchmark::kMillisecond)->Iterations (10);
 // alone, the status line is rebuilt and found unchanged.
 void BM_TimerTickSteady (benchmark::State& state)
 {
+    const StdoutDiverted quiet (true); // the processor's lines
     shippedDataCopy();
     auto processor = std::make_unique<PluginProcessor>();
     auto editor = std::make_unique<PluginEditor> (*processor);
@@ -90,6 +93,7 @@ BENCHMARK (BM_TimerTickSteady)->Unit (benchmark::kMicrosecond);
 // A tick after the processor changed: a knob moves, the LED and a wheel follow.
 void BM_TimerTickChanging (benchmark::State& state)
 {
+    const StdoutDiverted quiet (true); // the processor's lines
     shippedDataCopy();
     auto processor = std::make_unique<PluginProcessor>();
     auto editor = std::make_unique<PluginEditor> (*processor);

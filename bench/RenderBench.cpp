@@ -1,21 +1,42 @@
-// Rendering cost of the whole processor through processBlock at 48 kHz:
-// ns per voice-sample and the real-time factor (seconds of audio per second
-// of one core).
+// Rendering cost of the whole processor through processBlock at 48 kHz, held
+// notes in their sustain, chorus on: ns per sample, ns per voice-sample and
+// the real-time factor (seconds of audio per second of one core). Every block
+// the benchmark renders must stay finite and bounded, or the run fails.
+//
+// Instructions per block, repeatably: run one case under callgrind, counting
+// only timedBlock, and divide the instructions by its calls:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*timedBlock*' \
+//       build/bench/halvorn_bench --benchmark_filter='voices/filter:1/voices:4/block:64/path:2$'
 
 #include "../tests/processor/ProcessorFixture.h"
+#include "../tools/StdoutDiverted.h"
+#include "RenderCheck.h"
 #include "engine/VoicePack.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 
 namespace
 {
 constexpr double sampleRate = 48000.0;
 
+// Far above what sixteen held notes of the init patch reach (under 1):
+// only a runaway sum gets there.
+constexpr float bound = 8.0f;
+
+// The processor as a host runs it: stereo out, no audio in, so that
+// processBlock clears the buffer before the voices add onto it.
 std::unique_ptr<PluginProcessor> processorHolding (int notes, int filterType, int blockSize)
 {
     auto p = makeProcessor (sampleRate, blockSize);
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::disabled());
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    p->setBusesLayout (layout);
+    p->prepareToPlay (sampleRate, blockSize);
+
     p->filterType = filterType;
     JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
     p->setParameter (24, 1.0f); // chorus on
@@ -36,60 +57,57 @@ std::unique_ptr<PluginProcessor> processorHolding (int notes, int filterType, in
     return p;
 }
 
-void render (benchmark::State& state, int voices)
+// One timed block; apart, so that callgrind can count it alone.
+__attribute__ ((noinline)) void timedBlock (PluginProcessor& p, juce::AudioBuffer<float>& buffer,
+                                            juce::MidiBuffer& midi)
+{
+    p.processBlock (buffer, midi);
+}
+
+const voicepack::Path paths[] = { voicepack::Path::baseline, voicepack::Path::avx2, voicepack::Path::avx512 };
+
+// Arguments: filter model, held notes (0: idle, voice 0 alone), block size,
+// instruction-set path of the voice packs (0 SSE2, 1 AVX2, 2 AVX-512; a set
+// the processor lacks gives way to a narrower one).
+void voices (benchmark::State& state)
 {
     const int filterType = (int) state.range (0);
-    const int blockSize = (int) state.range (1);
-    auto p = processorHolding (voices, filterType, blockSize);
+    const int notes = (int) state.range (1);
+    const int blockSize = (int) state.range (2);
+    voicepack::usePath (paths[state.range (3)]);
+
+    const StdoutDiverted quiet (true); // the processor's lines, from its construction to its "Version" text
+    auto p = processorHolding (notes, filterType, blockSize);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
-    const auto begin = std::chrono::steady_clock::now();
+    bench::RenderCheck check (bound);
+    double seconds = 0.0;
     for (auto _ : state)
     {
-        p->processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        const auto begin = std::chrono::steady_clock::now();
+        timedBlock (*p, buffer, midi);
+        seconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - begin).count();
+        if (! check.take (buffer))
+        {
+            state.SkipWithError (check.problem().c_str());
+            break;
+        }
     }
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - begin;
+    p.reset();
+    voicepack::usePath (voicepack::Path::widest);
 
     const double samples = (double) blockSize * (double) state.iterations();
-    const double rendered = voices > 0 ? voices : 1; // voice 0 runs even when idle
-    state.counters["ns_per_voice_sample"] = elapsed.count() * 1e9 / (samples * rendered);
-    state.counters["realtime_factor"] = samples / sampleRate / elapsed.count();
-}
-
-void sixteenVoices (benchmark::State& state)
-{
-    render (state, 16);
-}
-
-void oneVoice (benchmark::State& state)
-{
-    render (state, 1);
-}
-
-void idle (benchmark::State& state)
-{
-    render (state, 0);
-}
-
-// Sixteen voices with the voice packs held to one instruction set (0: the
-// SSE2 baseline, 1: AVX2, 2: AVX-512); the cases above take the widest the
-// processor has. A set the processor lacks gives way to a narrower one.
-void sixteenVoicesOnPath (benchmark::State& state)
-{
-    static const voicepack::Path paths[] = { voicepack::Path::baseline, voicepack::Path::avx2,
-                                             voicepack::Path::avx512 };
-    voicepack::usePath (paths[state.range (2)]);
-    render (state, 16);
-    voicepack::usePath (voicepack::Path::widest);
+    const double rendered = notes > 0 ? notes : 1; // voice 0 runs even when idle
+    state.counters["ns_per_sample"] = seconds * 1e9 / samples;
+    state.counters["ns_per_voice_sample"] = seconds * 1e9 / (samples * rendered);
+    state.counters["realtime_factor"] = samples / sampleRate / seconds;
 }
 } // namespace
 
-// Arguments: filter model (the processor's filterType), block size.
-BENCHMARK (sixteenVoices)->ArgNames ({ "filter", "block" })->ArgsProduct ({ { 0, 1 }, { 64, 512 } });
-BENCHMARK (oneVoice)->ArgNames ({ "filter", "block" })->ArgsProduct ({ { 0, 1 }, { 64, 512 } });
-BENCHMARK (idle)->ArgNames ({ "filter", "block" })->ArgsProduct ({ { 1 }, { 64, 512 } });
-BENCHMARK (sixteenVoicesOnPath)
-    ->ArgNames ({ "filter", "block", "path" })
-    ->ArgsProduct ({ { 0, 1 }, { 64, 512 }, { 0, 1, 2 } });
+BENCHMARK (voices)
+    ->ArgNames ({ "filter", "voices", "block", "path" })
+    ->ArgsProduct ({ { 1 }, { 0, 1, 2, 4, 8, 16 }, { 32, 64, 512 }, { 0, 1, 2 } });
+BENCHMARK (voices)
+    ->ArgNames ({ "filter", "voices", "block", "path" })
+    ->ArgsProduct ({ { 0 }, { 16 }, { 64, 512 }, { 2 } });

@@ -7,6 +7,7 @@
 #include "VoicePack.h"
 #include "VoiceSettings.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -106,7 +107,7 @@ void AlphaJuno::RenderVoices (int voiceCount, float* left, float* right, int sta
 {
     // The voices rendered this segment, in index order, with their settings.
     JunoVoice* rendered[usedVoices];
-    VoiceSettings settings[usedVoices];
+    const VoiceSettings* settings[usedVoices]; // each voice's own, valid for this segment
     int count = 0;
     for (int i = 0; i < voiceCount && i < usedVoices; ++i)
     {
@@ -121,23 +122,27 @@ void AlphaJuno::RenderVoices (int voiceCount, float* left, float* right, int sta
         v.useMTS = useMTS;
         for (int s = 0; s < 5; ++s)
             v.smoothedInputs[s] = smoothedValues[s].get();
-        settings[count] = setUpSegment (v);
+        settings[count] = &setUpSegment (v);
         rendered[count++] = &v;
     }
 
     // One LFO for all voices: voice 0 carries it through time, so the others
     // start from the phase it reaches at the end of this segment.
-    const JunoVoice& first = *voices[0];
-    double lfoPhase = first.lfoPhase;
-    for (int k = 0; k < length; ++k)
-        lfoPhase = wrapCycle (lfoPhase + first.lfoInc);
-    for (int k = 1; k < count; ++k)
-        rendered[k]->lfoPhase = lfoPhase;
+    if (count > 1)
+    {
+        const JunoVoice& first = *voices[0];
+        double lfoPhase = first.lfoPhase;
+        for (int k = 0; k < length; ++k)
+            lfoPhase = wrapCycle (lfoPhase + first.lfoInc);
+        for (int k = 1; k < count; ++k)
+            rendered[k]->lfoPhase = lfoPhase;
+    }
 
-    // Runs of voices that can share a pack render together, two packs side
-    // by side where two follow each other; a voice alone renders as it is.
-    // The sums reach the channels in voice order either way.
-    const int width = voicepack::width();
+    // Runs of voices that can share a pack render together in packs as wide
+    // as the run needs, two packs of one width side by side where two follow
+    // each other; a voice alone renders as it is. The sums reach the
+    // channels in voice order either way.
+    const int widest = voicepack::width();
     voicepack::Job shared; // what every pack of this segment holds
     shared.vcfFreq = smoothedValues[1].get();
     shared.junoMap = junosaw1Map();
@@ -148,35 +153,41 @@ void AlphaJuno::RenderVoices (int voiceCount, float* left, float* right, int sta
     shared.length = length;
     voicepack::Job jobs[2];
     int pending = 0;
+    int pendingLanes = 0;
     auto flush = [&]
     {
         if (pending > 0)
-            voicepack::render (jobs, pending);
+            voicepack::render (pendingLanes, jobs, pending);
         pending = 0;
     };
     for (int k = 0; k < count;)
     {
-        int n = 1;
-        while (n < width && k + n < count &&
-               voicepack::canShare (*rendered[k], settings[k], *rendered[k + n], settings[k + n]))
-            ++n;
+        int run = 1;
+        while (run < widest && k + run < count &&
+               voicepack::canShare (*rendered[k], *settings[k], *rendered[k + run], *settings[k + run]))
+            ++run;
+        const int lanes = voicepack::packWidth (run);
+        const int n = std::min (run, lanes);
 
-        if (n == 1)
+        if (lanes == 1)
         {
             flush();
-            rendered[k]->RenderSegment (left, right, start, length);
+            rendered[k]->RenderSegment (*settings[k], left, right, start, length);
         }
         else
         {
+            if (lanes != pendingLanes)
+                flush();
             voicepack::Job& job = jobs[pending++];
             job = shared;
             for (int lane = 0; lane < voicepack::maxWidth; ++lane)
             {
                 const int from = lane < n ? k + lane : k;
                 job.voices[lane] = rendered[from];
-                job.settings[lane] = &settings[from];
+                job.settings[lane] = settings[from];
             }
             job.count = n;
+            pendingLanes = lanes;
             if (pending == 2)
                 flush();
         }

@@ -3,6 +3,7 @@
 #include "JunoVCF.h"
 #include "OscPhase.h"
 #include "Smoother.h"
+#include "VoiceSettings.h"
 #include "WaveTable.h"
 
 #include <cstdint>
@@ -48,6 +49,8 @@ struct JunoVoice
     // Decodes the parameter copy, then renders samples [start, start + length)
     // and adds them into both channels. right may be null (one-channel buffer).
     void RenderSegment (float* left, float* right, int start, int length);
+    // The same with the settings setUpSegment gave for this segment.
+    void RenderSegment (const VoiceSettings& s, float* left, float* right, int start, int length);
 
     double sampleRate = 44100.0;
     double phaseInc = 0.5;     // oscillator A, cycles per sample, at most 0.5
@@ -82,4 +85,5 @@ struct JunoVoice
     double denormalOffset = 1e-14;
     WaveTable waveTables[6];
     MTSClient* mtsClient = nullptr;
+    SettingsMemo settingsMemo; // the last segment's settings
 };

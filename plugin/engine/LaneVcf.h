@@ -89,8 +89,8 @@ inline Single blockDcAndDrive (VoiceLanes& v, const SettingsLanes& s, Single x)
     const Real in = toReal (x);
     sm.state = sm.state + (withOffset (sm, in) - sm.state) * s.inputDcCoeff;
     const Single blocked = toSingle (in - sm.state);
-    const Single drive = 1.5f * withinStoredRange (param (v, 21)) + 1.0f;
-    return blocked * drive;
+    const Real drive = toReal (1.5f * withinStoredRange (param (v, 21))) + 1.0;
+    return toSingle (toReal (blocked) * drive);
 }
 
 inline Real envelopeAmount (const VoiceLanes& v, const SettingsLanes& s)

@@ -72,12 +72,17 @@ inline float highPass (JunoVoice& v, const VoiceSettings& s, float x)
     }
 }
 
-// DC blocker before the filter, then the VCA Level drive (x1 to x2.5).
+// The VCA Level drive, x1 to x2.5: only 1.5 x the level is single precision.
+inline double driveGain (float vcaLevel)
+{
+    return (double) (1.5f * withinStoredRange (vcaLevel)) + 1.0;
+}
+
+// DC blocker before the filter, then the drive.
 inline float blockDcAndDrive (JunoVoice& v, const VoiceSettings& s, float x)
 {
     const float blocked = onePoleHighPass (v.smoothers[JunoVoice::inputDcBlocker], x, s.inputDcCoeff);
-    const float drive = 1.5f * withinStoredRange (v.params[21]) + 1.0f;
-    return blocked * drive;
+    return (float) (blocked * driveGain (v.params[21]));
 }
 
 // VCF Env Type: Env, -Env, Dyn.Env, Dyn (velocity alone).

@@ -3,6 +3,8 @@
 #include "JunoVoice.h"
 #include "VoiceSettings.h"
 
+#include <cstring>
+
 namespace voicepack
 {
 namespace
@@ -53,6 +55,9 @@ bool canShare (const JunoVoice& a, const VoiceSettings& sa, const JunoVoice& b, 
     const bool subB = sb.subLevel > 0.0;
     if (sa.sawWave != sb.sawWave || sa.pulseWave != sb.pulseWave || sa.subWave != sb.subWave || subA != subB)
         return false;
+    // Voices built alike hold the same bytes; field by field otherwise.
+    if (std::memcmp (a.waveTables, b.waveTables, sizeof a.waveTables) == 0)
+        return true;
     for (int set = 0; set < 6; ++set)
         if (! sameTable (a.waveTables[set], b.waveTables[set]))
             return false;
@@ -84,14 +89,24 @@ int width()
     }
 }
 
-void render (const Job* jobs, int count)
+int packWidth (int voices)
 {
-    switch (taken())
+    const int widest = width();
+    if (voices <= 1)
+        return 1;
+    if (voices <= 4 && widest >= 4)
+        return 4;
+    return widest;
+}
+
+void render (int lanes, const Job* jobs, int count)
+{
+    switch (lanes)
     {
-        case Path::avx512:
+        case 8:
             renderAvx512 (jobs, count);
             break;
-        case Path::avx2:
+        case 4:
             renderAvx2 (jobs, count);
             break;
         default:

@@ -18,7 +18,7 @@ struct Job
 {
     JunoVoice* voices[maxWidth] = {};             // in voice order; unused lanes repeat the first
     const VoiceSettings* settings[maxWidth] = {}; // each voice's decoded settings
-    int count = 0;                                // lanes in use, 1..width()
+    int count = 0;                                // lanes in use, 1 to the pack's lanes
     const float* vcfFreq = nullptr;               // the engine's smoothed VCF Freq stream
     const uint8_t* junoMap = nullptr;             // junosaw1Map()
     const double* exp2Table = nullptr;            // fastmath's 2^(j / 128) values
@@ -32,13 +32,21 @@ struct Job
 // choices and the same tables. Everything else may differ lane by lane.
 bool canShare (const JunoVoice& a, const VoiceSettings& sa, const JunoVoice& b, const VoiceSettings& sb);
 
-// Voices in a pack on the path render() takes: 2, 4 or 8.
+// Lanes of the widest pack on the chosen path: 2, 4 or 8.
 int width();
 
-// Renders one or two packs of one segment (same channels, start and length),
-// the second holding voices after the first's, and adds their output into
-// the channels in voice order, sample by sample.
-void render (const Job* jobs, int count);
+// Lanes of the pack for the first voices of a run of `voices` that can share
+// one: 1 (no pack: the scalar voice), 2, 4 or 8, at most width(). A pack
+// costs about the same however many of its lanes are in use; a voice alone
+// costs less through the scalar voice than in any pack, and up to four
+// voices cost less in a four-lane pack than in an eight-lane one.
+int packWidth (int voices);
+
+// Renders one or two packs of one segment (same channels, start and length)
+// with `lanes` lanes each (2, 4 or 8, at most width()), the second holding
+// voices after the first's, and adds their output into the channels in voice
+// order, sample by sample.
+void render (int lanes, const Job* jobs, int count);
 
 // The instruction sets a pack can run on. All give the same bits.
 enum class Path

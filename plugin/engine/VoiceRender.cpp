@@ -8,13 +8,17 @@
 #include "Vcf.h"
 #include "VoiceSettings.h"
 
+void JunoVoice::RenderSegment (float* left, float* right, int start, int length)
+{
+    RenderSegment (setUpSegment (*this), left, right, start, length);
+}
+
 // One voice through a segment: the settings are decoded once, then every
 // sample runs the stages in the order the sound flows. The DCO envelope, the
 // filter envelope and the VCA use the envelope level from before this sample's
 // envelope step.
-void JunoVoice::RenderSegment (float* left, float* right, int start, int length)
+void JunoVoice::RenderSegment (const VoiceSettings& s, float* left, float* right, int start, int length)
 {
-    const VoiceSettings s = setUpSegment (*this);
     const dco::Tables tables { *this, junosaw1Map() };
     const float* vcfFreq = smoothedInputs[1];
     dco::PitchMemo pitch;

@@ -19,6 +19,10 @@ struct VoiceSettings
     bool aftertouchOn = false; // aftertouch instead of the mod wheel
     double glideCoeff = 1.0;   // share of the distance to the target per sample
 
+    // LFO and PWM LFO increments, cycles per sample.
+    double lfoInc = 0.0;
+    double pwmInc = 0.0;
+
     // Envelope and LFO rates, per sample.
     double attackRate = 0.0;    // R1
     double decayRate = 0.0;     // R2, toward a higher L2
@@ -28,6 +32,7 @@ struct VoiceSettings
     double lfoDelayRate = 0.0;  // Rd, fade-in of the LFO
 
     // High-pass stage, input DC blocker and VCF.
+    double vcfRateRatio = 1.0;   // 44100 / rate: the VCF's scaling of its cutoff
     double highPassCoeff2 = 0.0; // one-pole coefficients of settings 2 and 3
     double highPassCoeff3 = 0.0;
     float bassCutoff = 0.0f; // g0 of the bass boost filter
@@ -40,6 +45,29 @@ struct VoiceSettings
     double vcfLfoDepth = 0.0; // VCF LFO, squared
 };
 
-// Decodes the voice's parameters for one segment and sets the voice's own
-// per-segment fields: LFO and PWM increments and the VCF's rate.
-VoiceSettings setUpSegment (JunoVoice& voice);
+// Everything the settings are decoded from.
+struct SettingsInputs
+{
+    static constexpr int parameters = 60;
+    float params[parameters] = {}; // the voice's copy
+    double currentNote = 0.0;
+    double sampleRate = 0.0;
+    double portaTime = 0.0;
+    double bassRateRatio = 0.0; // the bass boost filter's rateRatio
+};
+
+VoiceSettings decodeSettings (const SettingsInputs& inputs);
+
+// A voice's last settings and their inputs.
+struct SettingsMemo
+{
+    bool valid = false;
+    SettingsInputs inputs;
+    VoiceSettings settings;
+};
+
+// The voice's settings for one segment, decoded again only when an input
+// changed, and the voice's own per-segment fields: LFO and PWM increments
+// and the VCF's rate. The settings are the voice's own, valid until its next
+// segment is set up.
+const VoiceSettings& setUpSegment (JunoVoice& voice);

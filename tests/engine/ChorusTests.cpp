@@ -76,6 +76,31 @@ TEST (Chorus, constantInputComesOutAt1Point3125)
     }
 }
 
+TEST (Chorus, interpolatesInDoublePrecision)
+{
+    // A delay of 128.25 samples: the taps 127 and 128 samples back, weighted
+    // 0.75 and 0.25.
+    JunoChorus chorus;
+    chorus.setup (0.5f, 44100.0);
+    chorus.lfoStep = 0.0;
+    chorus.depth = 0.0;
+    chorus.centre = 128.25;
+    const float older = 0.998081088f, newer = -0.39533484f, now = -0.706488252f;
+    std::vector<float> left (129, 0.0f), right (129, 0.0f);
+    left[0] = right[0] = older;
+    left[1] = right[1] = newer;
+    left[128] = right[128] = now;
+    chorus.process (left.data(), right.data(), 0, 129);
+
+    const float a = newer * 0.75f, b = older * 0.75f; // as the lines hold them
+    const double wet = 0.75 * a + 0.25 * (double) b;
+    const float expected = (float) ((0.5 * wet + 0.5 * now) * 1.5);
+    EXPECT_EQ (left[128], expected);
+    EXPECT_EQ (right[128], expected);
+    const float wetInSingle = 0.75f * a + 0.25f * b;
+    EXPECT_NE (expected, (float) ((0.5 * wetInSingle + 0.5 * now) * 1.5)); // the case tells the two apart
+}
+
 TEST (Chorus, rateAtBothEnds)
 {
     JunoChorus chorus;

@@ -73,6 +73,7 @@ TEST_F (FilterTest, bassBoostSettings)
     set (13, 0.0f);
     const VoiceSettings s = settingsAt (44100.0);
     EXPECT_NEAR (s.bassCutoff, 0.0256, 1e-8);
+    EXPECT_EQ (s.bassCutoff, 0.4f * 0.4f * 0.4f * 0.4f);
     EXPECT_NEAR (s.bassGain, 0.03584, 1e-8);
     EXPECT_EQ (s.bassDamp, (double) 0.898f / s.bassGain);
     EXPECT_NEAR (s.bassDamp, 25.06, 0.01);
@@ -100,6 +101,47 @@ TEST_F (FilterTest, bassBoostGains)
         y = vcf::highPass (voice, s, 1.0f);
     EXPECT_NEAR (y, 5.0, 1e-4);
     EXPECT_EQ (voice.filters[2].cutoff, s.bassCutoff);
+}
+
+TEST_F (FilterTest, bassBoostSoundsTheSameAtEveryRate)
+{
+    set (13, 0.0f);
+    const double rates[] = { 44100.0, 48000.0, 96000.0, 192000.0 };
+    for (double hz : { 10.0, 100.0, 1000.0 })
+    {
+        double reference = 0.0;
+        for (double rate : rates)
+        {
+            const VoiceSettings s = settingsAt (rate);
+            voice.filters[2] = JunoVCF();
+            const double gain =
+                20.0 * std::log10 (peakResponse ([&] (float x) { return vcf::highPass (voice, s, x); }, hz, rate));
+            if (rate == rates[0])
+                reference = gain;
+            EXPECT_NEAR (gain, reference, 0.1) << hz << " Hz at " << rate; // dB
+        }
+    }
+}
+
+TEST (Vcf, driveAddsItsOneInDoublePrecision)
+{
+    // 1.5 x 0.3 is 0.45000002 in single precision; 1 + that is
+    // 1.4500000179 in double and 1.4500000477 in single precision.
+    EXPECT_EQ (vcf::driveGain (0.3f), 1.4500000178813934);
+    EXPECT_EQ (vcf::driveGain (0.0f), 1.0);
+    EXPECT_EQ (vcf::driveGain (1.0f), 2.5);
+}
+
+TEST_F (FilterTest, driveMultipliesInDoublePrecision)
+{
+    set (21, 0.3f);
+    VoiceSettings s = settingsAt (44100.0);
+    s.inputDcCoeff = 0.0; // the blocker passes its input unchanged
+    // 0.17 x 1.4500000179 rounds to 0.2465; in single precision the product
+    // comes out a float higher.
+    const float driven = vcf::blockDcAndDrive (voice, s, 0.17f);
+    EXPECT_EQ (driven, 0.2465f);
+    EXPECT_NE (driven, 0.17f * 1.4500000476837158f);
 }
 
 TEST_F (FilterTest, inputDcBlockerAndDrive)

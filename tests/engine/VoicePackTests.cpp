@@ -323,7 +323,7 @@ TEST_P (VoicePack, aPackRendersWhatItsVoicesRenderOneByOne)
     job.right = right.data();
     job.start = 0;
     job.length = 500;
-    voicepack::render (&job, 1);
+    voicepack::render (lanes, &job, 1);
     for (int v = 1; v <= lanes; ++v)
         t.reference->voices[v]->RenderSegment (refLeft.data(), refRight.data(), 0, 500);
 
@@ -458,6 +458,21 @@ TEST_P (VoicePack, releasesGoInactiveMidSegment)
     for (int v = 0; v < 16; ++v)
         active += t.packed->voices[v]->active ? 1 : 0;
     EXPECT_EQ (active, 0);
+}
+
+TEST_P (VoicePack, everyNumberOfVoicesFromOneToSixteen)
+{
+    // Each count splits into packs of its own widths (a voice alone, part
+    // of a narrower pack, full packs side by side).
+    for (int voices = 1; voices <= 16; ++voices)
+    {
+        Twins t (800 + (uint32_t) voices);
+        t.randomPatch();
+        for (int n = 0; n < voices; ++n)
+            t.noteOn (30 + 4 * n, 100);
+        ASSERT_TRUE (t.segment (64)) << voices;
+        ASSERT_TRUE (t.segment (5)) << voices;
+    }
 }
 
 TEST_P (VoicePack, glidesMatch)

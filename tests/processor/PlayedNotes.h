@@ -10,11 +10,11 @@ struct StereoTake
     std::vector<float> left, right;
 };
 
-// Plays `notes` (velocity 100) from sample 0 through processBlock, as a host
-// would, and releases them at releaseAt (never when negative), rendering
-// total samples in blocks of blockSize.
+// Plays `notes` from sample 0 through processBlock, as a host would, and
+// releases them at releaseAt (never when negative), rendering total samples
+// in blocks of blockSize.
 inline StereoTake playNotes (PluginProcessor& p, const std::vector<int>& notes, int total, int blockSize,
-                             int releaseAt = -1)
+                             int releaseAt = -1, int velocity = 100)
 {
     StereoTake take;
     juce::AudioBuffer<float> buffer (2, blockSize);
@@ -26,7 +26,7 @@ inline StereoTake playNotes (PluginProcessor& p, const std::vector<int>& notes, 
         for (int note : notes)
         {
             if (start == 0)
-                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity), 0);
             if (releaseAt >= start && releaseAt < start + n)
                 midi.addEvent (juce::MidiMessage::noteOff (1, note), releaseAt - start);
         }

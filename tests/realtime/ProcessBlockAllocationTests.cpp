@@ -1,5 +1,6 @@
 #include "../processor/ProcessorFixture.h"
 #include "AllocationCounter.h"
+#include "engine/VoicePack.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,25 @@ TEST (AudioThread, everyBlockShapeAndRateIsAllocationFree)
         EXPECT_EQ (host.block (c.samples, { { 0x90, 60, 100 }, { 0x90, 67, 100 } }), 0);
         EXPECT_EQ (host.block (c.samples, { { 0x80, 60, 0 } }), 0);
     }
+}
+
+TEST (AudioThread, everyNumberOfVoicesOnEveryPathIsAllocationFree)
+{
+    // Each count renders through its own mix of pack widths and the scalar voice.
+    for (auto path : { voicepack::Path::baseline, voicepack::Path::avx2, voicepack::Path::avx512 })
+    {
+        voicepack::usePath (path);
+        Host host (48000.0, 256, 2);
+        host.processor->transmitSysex = 0;
+        host.processor->setParameter (24, 1.0f);
+        host.processor->setParameter (38, 1.0f);
+        for (int voices = 1; voices <= 16; ++voices)
+        {
+            EXPECT_EQ (host.block (256, { { 0x90, (uint8_t) (35 + voices), 100 } }), 0) << voices;
+            EXPECT_EQ (host.block (256), 0) << voices;
+        }
+    }
+    voicepack::usePath (voicepack::Path::widest);
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -1,5 +1,6 @@
 #include "FactoryPatches.h"
 
+#include "../StdoutDiverted.h"
 #include "engine/AlphaJuno.h"
 #include "mts/MTSClient.h"
 #include "state/PatchFile.h"
@@ -7,9 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
 
 namespace
 {
@@ -34,6 +33,12 @@ std::vector<FactoryPatch> makePatches()
     // levels, PWM, pitch envelope; HPF; VCF; VCA; envelope T1 L1 T2 L2 T3
     // L3 T4 and key follow; chorus; then the performance rows that differ
     // from the defaults above.
+    //
+    // Levels: eight keys struck at full velocity peak below -1 dBFS, and one
+    // key of any patch comes within 6 dB of the loudest (its loudest 100 ms).
+    // VCA Level sets a patch's level where the VCA follows the gate or the
+    // filter envelope must keep its depth; elsewhere the envelope levels do,
+    // with VCF Env raised to keep the filter's sweep.
     std::vector<FactoryPatch> p;
 
     // Start-up sound: one bright saw with a quiet sub-octave square, the
@@ -55,9 +60,9 @@ std::vector<FactoryPatch> makePatches()
                    majorTriad });
 
     // Mono bass: saw and square with a quiet square an octave below, the
-    // bass boost on; a resonant filter snapped open by the envelope and
-    // falling back, the VCA on the gate so the note stays full while held.
-    // Legato notes slide.
+    // bass boost on (loud by itself: little drive); a resonant filter
+    // snapped open by the envelope and falling back, the VCA on the gate so
+    // the note stays full while held. Legato notes slide.
     p.push_back ({ "Round Bass",
                    {
                        { "lforate", 90 },      { "lfodelay", 0 },     { "dcorange", 1 },      { "dcolfo", 0 },
@@ -65,7 +70,7 @@ std::vector<FactoryPatch> makePatches()
                        { "dconoiselevel", 0 }, { "dcopwm", 0 },       { "dcopwmrate", 0 },    { "dcoenvdepth", 0 },
                        { "dcoenvmode", 0 },    { "vcfhpf", 0 },       { "vcffreq", 56 },      { "vcfreso", 35 },
                        { "vcflfo", 0 },        { "vcfenv", 75 },      { "vcfenvmode", 2 },    { "vcfkeyfollow", 40 },
-                       { "vcalevel", 110 },    { "vcaenv", 1 },       { "envt1", 0 },         { "envl1", 127 },
+                       { "vcalevel", 20 },     { "vcaenv", 1 },       { "envt1", 0 },         { "envl1", 127 },
                        { "envt2", 50 },        { "envl2", 40 },       { "envt3", 55 },        { "envl3", 30 },
                        { "envt4", 30 },        { "envkeyfollow", 0 }, { "chorusenabled", 0 }, { "chorusrate", 0 },
                        { "monopoly", 0 },      { "portatime", 12 },
@@ -81,9 +86,9 @@ std::vector<FactoryPatch> makePatches()
                        { "dcopulse", 0 },       { "dcosaw", 3 },       { "dcosub", 0 },        { "dcosublevel", 0 },
                        { "dconoiselevel", 0 },  { "dcopwm", 70 },      { "dcopwmrate", 35 },   { "dcoenvdepth", 0 },
                        { "dcoenvmode", 0 },     { "vcfhpf", 1 },       { "vcffreq", 72 },      { "vcfreso", 12 },
-                       { "vcflfo", 20 },        { "vcfenv", 25 },      { "vcfenvmode", 0 },    { "vcfkeyfollow", 60 },
-                       { "vcalevel", 100 },     { "vcaenv", 0 },       { "envt1", 78 },        { "envl1", 110 },
-                       { "envt2", 95 },         { "envl2", 127 },      { "envt3", 90 },        { "envl3", 120 },
+                       { "vcflfo", 20 },        { "vcfenv", 34 },      { "vcfenvmode", 0 },    { "vcfkeyfollow", 60 },
+                       { "vcalevel", 100 },     { "vcaenv", 0 },       { "envt1", 78 },        { "envl1", 81 },
+                       { "envt2", 95 },         { "envl2", 94 },       { "envt3", 90 },        { "envl3", 89 },
                        { "envt4", 88 },         { "envkeyfollow", 0 }, { "chorusenabled", 1 }, { "chorusrate", 25 },
                        { "dcoafterdepth", 25 },
                    },
@@ -99,7 +104,7 @@ std::vector<FactoryPatch> makePatches()
                        { "dconoiselevel", 0 }, { "dcopwm", 0 },       { "dcopwmrate", 0 },    { "dcoenvdepth", 0 },
                        { "dcoenvmode", 0 },    { "vcfhpf", 1 },       { "vcffreq", 80 },      { "vcfreso", 45 },
                        { "vcflfo", 0 },        { "vcfenv", 40 },      { "vcfenvmode", 0 },    { "vcfkeyfollow", 90 },
-                       { "vcalevel", 110 },    { "vcaenv", 0 },       { "envt1", 4 },         { "envl1", 127 },
+                       { "vcalevel", 81 },     { "vcaenv", 0 },       { "envt1", 4 },         { "envl1", 127 },
                        { "envt2", 60 },        { "envl2", 100 },      { "envt3", 60 },        { "envl3", 100 },
                        { "envt4", 40 },        { "envkeyfollow", 0 }, { "chorusenabled", 0 }, { "chorusrate", 0 },
                        { "monopoly", 0 },      { "portatime", 40 },
@@ -140,8 +145,10 @@ std::vector<FactoryPatch> makePatches()
                    majorTriad });
 
     // Organ: square waves at 8' and 16' with the 8' saw-square blend, an
-    // open filter without envelope, keyed on and off by the gate; the fast
-    // chorus stands in for a rotary speaker.
+    // open filter without envelope, keyed on and off by an envelope that
+    // jumps to its level and holds it (the attack aims at 1.25 x L1, about
+    // L2);
+    // the fast chorus stands in for a rotary speaker.
     p.push_back ({ "Drawbar Organ",
                    {
                        { "lforate", 90 },       { "lfodelay", 0 },     { "dcorange", 1 },      { "dcolfo", 0 },
@@ -149,8 +156,8 @@ std::vector<FactoryPatch> makePatches()
                        { "dconoiselevel", 0 },  { "dcopwm", 0 },       { "dcopwmrate", 0 },    { "dcoenvdepth", 0 },
                        { "dcoenvmode", 0 },     { "vcfhpf", 1 },       { "vcffreq", 105 },     { "vcfreso", 0 },
                        { "vcflfo", 0 },         { "vcfenv", 0 },       { "vcfenvmode", 0 },    { "vcfkeyfollow", 60 },
-                       { "vcalevel", 60 },      { "vcaenv", 1 },       { "envt1", 0 },         { "envl1", 127 },
-                       { "envt2", 0 },          { "envl2", 127 },      { "envt3", 0 },         { "envl3", 127 },
+                       { "vcalevel", 60 },      { "vcaenv", 0 },       { "envt1", 0 },         { "envl1", 50 },
+                       { "envt2", 0 },          { "envl2", 62 },       { "envt3", 0 },         { "envl3", 62 },
                        { "envt4", 10 },         { "envkeyfollow", 0 }, { "chorusenabled", 1 }, { "chorusrate", 100 },
                        { "dcoafterdepth", 20 },
                    },
@@ -166,7 +173,7 @@ std::vector<FactoryPatch> makePatches()
                        { "dconoiselevel", 0 }, { "dcopwm", 50 },      { "dcopwmrate", 50 },   { "dcoenvdepth", 0 },
                        { "dcoenvmode", 0 },    { "vcfhpf", 2 },       { "vcffreq", 88 },      { "vcfreso", 0 },
                        { "vcflfo", 0 },        { "vcfenv", 15 },      { "vcfenvmode", 0 },    { "vcfkeyfollow", 80 },
-                       { "vcalevel", 100 },    { "vcaenv", 0 },       { "envt1", 65 },        { "envl1", 115 },
+                       { "vcalevel", 90 },     { "vcaenv", 0 },       { "envt1", 65 },        { "envl1", 115 },
                        { "envt2", 75 },        { "envl2", 120 },      { "envt3", 75 },        { "envl3", 120 },
                        { "envt4", 78 },        { "envkeyfollow", 0 }, { "chorusenabled", 1 }, { "chorusrate", 70 },
                    },
@@ -207,39 +214,6 @@ bool setRow (AlphaJuno& engine, const char* property, int fileValue)
     return found;
 }
 
-// The engine prints a line per filter it builds; the tool's own output is
-// the list of files written.
-class QuietStdout
-{
-public:
-    QuietStdout()
-    {
-        std::fflush (stdout);
-        saved = dup (STDOUT_FILENO);
-        const int null = open ("/dev/null", O_WRONLY);
-        if (saved >= 0 && null >= 0)
-            dup2 (null, STDOUT_FILENO);
-        if (null >= 0)
-            close (null);
-    }
-
-    ~QuietStdout()
-    {
-        std::fflush (stdout);
-        if (saved >= 0)
-        {
-            dup2 (saved, STDOUT_FILENO);
-            close (saved);
-        }
-    }
-
-    QuietStdout (const QuietStdout&) = delete;
-    QuietStdout& operator= (const QuietStdout&) = delete;
-
-private:
-    int saved = -1;
-};
-
 struct Engine
 {
     MTSClient* client = mts::registerClient();
@@ -247,7 +221,7 @@ struct Engine
 
     Engine()
     {
-        const QuietStdout quiet;
+        const StdoutDiverted quiet (true);
         engine = std::make_unique<AlphaJuno> (client);
     }
 
@@ -299,7 +273,7 @@ std::vector<std::string> writeFactoryPatches (const std::string& folder, std::st
         const std::string path = folder + "/" + patch.name + ".repatch";
         bool ok;
         {
-            const QuietStdout quiet; // the writer reports a failure on standard output
+            const StdoutDiverted quiet (true); // the writer reports a failure on standard output
             ok = writePatchFile (engine, path.c_str());
         }
         if (! ok)

@@ -1,5 +1,8 @@
 #include "OutputFiles.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace render
 {
 namespace
@@ -78,9 +81,37 @@ juce::String WavWriter::open (double sampleRate, SampleFormat format)
     return {};
 }
 
+int32_t toInt24 (float sample)
+{
+    constexpr double fullScale = 8388607.0;
+    const double scaled = (double) sample * fullScale;
+    if (! (scaled > -fullScale))
+        return scaled != scaled ? 0 : -8388607;
+    if (! (scaled < fullScale))
+        return 8388607;
+    return (int32_t) std::lround (scaled);
+}
+
 bool WavWriter::write (const juce::AudioBuffer<float>& buffer, int numSamples)
 {
-    return writer != nullptr && writer->writeFromAudioSampleBuffer (buffer, 0, numSamples);
+    if (writer == nullptr)
+        return false;
+    if (bitsPerSample != 24)
+        return writer->writeFromAudioSampleBuffer (buffer, 0, numSamples);
+
+    // The writer's own conversion keeps the top 24 bits of a 32-bit value,
+    // which rounds toward minus infinity: -1e-8 would become -1.
+    const int* channels[3] = {};
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        auto& out = integers[ch];
+        out.resize ((size_t) numSamples);
+        const float* in = buffer.getReadPointer (std::min (ch, buffer.getNumChannels() - 1));
+        for (int i = 0; i < numSamples; ++i)
+            out[(size_t) i] = toInt24 (in[i]) * 256;
+        channels[ch] = out.data();
+    }
+    return writer->write (channels, numSamples);
 }
 
 juce::String WavWriter::finish (juce::int64 expectedSamples)

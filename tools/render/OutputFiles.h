@@ -4,7 +4,9 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace render
 {
@@ -29,6 +31,12 @@ private:
     juce::TemporaryFile temporary;
 };
 
+// A sample as a 24-bit integer: full scale 8388607 both ways, rounded half
+// away from zero, so that anything under half a step (the engine's tiny
+// offsets in silence) is 0 whatever its sign. Beyond full scale it clips;
+// NaN gives 0.
+int32_t toInt24 (float sample);
+
 // A stereo WAV file filled block by block into a PendingFile.
 class WavWriter
 {
@@ -47,5 +55,6 @@ private:
     PendingFile pending;
     std::unique_ptr<juce::AudioFormatWriter> writer;
     int bitsPerSample = 32;
+    std::vector<int> integers[2]; // a block of 24-bit samples, left-justified as the writer takes them
 };
 } // namespace render

@@ -1,48 +1,13 @@
+#include "../StdoutDiverted.h"
 #include "CommandLine.h"
 #include "OfflineRenderer.h"
 
 #include <juce_events/juce_events.h>
 
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace
 {
-// The processor prints diagnostic lines to standard output; while it lives,
-// they go to standard error (or /dev/null) so that standard output carries
-// only the tool's own data.
-class StdoutDiverted
-{
-public:
-    explicit StdoutDiverted (bool discard)
-    {
-        std::fflush (stdout);
-        saved = dup (STDOUT_FILENO);
-        const int target = discard ? open ("/dev/null", O_WRONLY) : STDERR_FILENO;
-        if (saved >= 0 && target >= 0)
-            dup2 (target, STDOUT_FILENO);
-        if (discard && target >= 0)
-            close (target);
-    }
-
-    ~StdoutDiverted()
-    {
-        std::fflush (stdout);
-        if (saved >= 0)
-        {
-            dup2 (saved, STDOUT_FILENO);
-            close (saved);
-        }
-    }
-
-    StdoutDiverted (const StdoutDiverted&) = delete;
-    StdoutDiverted& operator= (const StdoutDiverted&) = delete;
-
-private:
-    int saved = -1;
-};
-
 constexpr int exitFailed = 1;
 constexpr int exitUsage = 2;
 } // namespace

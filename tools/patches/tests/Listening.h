@@ -14,13 +14,14 @@ constexpr double sampleRate = 44100.0;
 
 using Take = StereoTake;
 
-// Holds `notes` (velocity 100) from sample 0 for holdSeconds, then lets go
-// and renders tailSeconds more, in blocks of 256 samples.
-inline Take play (PluginProcessor& p, const std::vector<int>& notes, double holdSeconds, double tailSeconds)
+// Holds `notes` from sample 0 for holdSeconds, then lets go and renders
+// tailSeconds more, in blocks of 256 samples.
+inline Take play (PluginProcessor& p, const std::vector<int>& notes, double holdSeconds, double tailSeconds,
+                  int velocity = 100)
 {
     const int total = (int) ((holdSeconds + tailSeconds) * sampleRate);
     const int release = (int) (holdSeconds * sampleRate);
-    return playNotes (p, notes, total, 256, release);
+    return playNotes (p, notes, total, 256, release, velocity);
 }
 
 inline bool allFinite (const Take& t)
@@ -52,6 +53,22 @@ inline double levelAt (const Take& t, double seconds)
     for (size_t i = begin; i < end; ++i)
         sum += (double) t.left[i] * t.left[i];
     return decibels (end > begin ? std::sqrt (sum / (double) (end - begin)) : 0.0);
+}
+
+// Loudest RMS level in dBFS of the left channel over windows of the given
+// length, a quarter window apart.
+inline double loudestLevel (const Take& t, double windowSeconds)
+{
+    const size_t n = (size_t) (windowSeconds * sampleRate);
+    double loudest = 0.0;
+    for (size_t begin = 0; n > 0 && begin + n <= t.left.size(); begin += n / 4)
+    {
+        double sum = 0.0;
+        for (size_t i = begin; i < begin + n; ++i)
+            sum += (double) t.left[i] * t.left[i];
+        loudest = std::max (loudest, sum / (double) n);
+    }
+    return decibels (std::sqrt (loudest));
 }
 
 // Loudest 10 ms level between two times, and when it first comes within

@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -155,17 +157,38 @@ TEST (ShippedPatches, soundAsTheirNamesSay)
     }
 }
 
-TEST (ShippedPatches, leaveHeadroomForAFourNoteChord)
+TEST (ShippedPatches, eightKeysAtFullVelocityPeakBelowMinusOneDecibel)
 {
+    const std::vector<int> chord = { 0, 4, 7, 12, 16, 19, 24, 28 }; // triads stacked over two octaves
+    const float minusOneDecibel = 0.891f;
     for (const auto& e : expectations)
     {
         Player player;
         player.load (e.name);
-        const auto take =
-            listening::play (*player.processor, { e.note, e.note + 4, e.note + 7, e.note + 12 }, 1.5, 0.5);
+        std::vector<int> notes;
+        for (int offset : chord)
+            notes.push_back (e.note + offset);
+        const auto take = listening::play (*player.processor, notes, 1.5, 0.5, 127);
         EXPECT_TRUE (listening::allFinite (take)) << e.name;
-        EXPECT_LT (listening::peak (take), 1.0f) << e.name;
+        EXPECT_LT (listening::peak (take), minusOneDecibel) << e.name;
+        EXPECT_GT (listening::peak (take), minusOneDecibel / 8.0f) << e.name; // it plays
     }
+}
+
+// The level a player hears from one key: its loudest 100 ms at full velocity.
+TEST (ShippedPatches, oneKeyOfAnyPatchIsWithinSixDecibelsOfTheLoudest)
+{
+    std::vector<double> levels;
+    for (const auto& e : expectations)
+    {
+        Player player;
+        player.load (e.name);
+        levels.push_back (
+            listening::loudestLevel (listening::play (*player.processor, { e.note }, 1.5, 0.5, 127), 0.1));
+    }
+    const double loudest = *std::max_element (levels.begin(), levels.end());
+    for (size_t k = 0; k < levels.size(); ++k)
+        EXPECT_GT (levels[k], loudest - 6.0) << expectations[k].name;
 }
 
 TEST (ShippedPatches, theChordPatchPlaysAMinorSeventhFromOneKey)

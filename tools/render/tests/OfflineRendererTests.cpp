@@ -1,4 +1,7 @@
+#include "OutputFiles.h"
 #include "RenderTestSupport.h"
+
+#include <cmath>
 
 namespace render
 {
@@ -73,6 +76,77 @@ TEST_F (OfflineRender, anEmptyMidiFileGivesTheTailAlone)
     const auto wav = test::readWav (o.wavOutput);
     EXPECT_TRUE (wav.readable);
     EXPECT_EQ (wav.frames, 0);
+}
+
+TEST (Int24, roundsHalfAwayFromZeroAndClipsSymmetrically)
+{
+    constexpr double step = 1.0 / 8388607.0;
+    struct Case
+    {
+        float sample;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        { 0.0f, 0 },
+        { -0.0f, 0 },
+        { 1e-8f, 0 }, // the engine's floor in silence
+        { -1e-8f, 0 },
+        { (float) (0.49 * step), 0 },
+        { (float) (-0.49 * step), 0 },
+        { (float) (0.51 * step), 1 },
+        { (float) (-0.51 * step), -1 },
+        { (float) (1000.5 * step), 1001 },
+        { (float) (-1000.5 * step), -1001 },
+        { 0.5f, 4194304 },
+        { -0.5f, -4194304 },
+        { 1.0f, 8388607 },
+        { -1.0f, -8388607 },
+        { 3.0f, 8388607 },
+        { -3.0f, -8388607 },
+        { INFINITY, 8388607 },
+        { -INFINITY, -8388607 },
+        { NAN, 0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (toInt24 (c.sample), c.expected) << c.sample;
+}
+
+TEST_F (OfflineRender, silenceIsZeroAt24Bits)
+{
+    // Voice 0 runs without a note and leaves a floor of about -1e-8.
+    test::writeMidiFile (midi, { juce::MidiMessageSequence() });
+    auto o = optionsFor (midi, file ("out.wav"));
+    o.format = SampleFormat::int24;
+    o.tailSeconds = 0.25;
+    ASSERT_TRUE (renderOffline (o).succeeded());
+    const auto wav = test::readWav (o.wavOutput);
+    ASSERT_EQ (wav.frames, 11025);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 11025; ++i)
+            ASSERT_EQ (wav.audio.getSample (ch, i), 0.0f) << ch << " " << i;
+}
+
+TEST_F (OfflineRender, a24BitRenderHoldsTheFloatRenderRounded)
+{
+    auto o = optionsFor (midi, file ("float.wav"));
+    ASSERT_TRUE (renderOffline (o).succeeded());
+    const auto floats = test::readWav (o.wavOutput);
+    o.wavOutput = file ("int.wav");
+    o.format = SampleFormat::int24;
+    ASSERT_TRUE (renderOffline (o).succeeded());
+    const auto ints = test::readWav (o.wavOutput);
+
+    ASSERT_EQ (ints.frames, floats.frames);
+    bool sounded = false;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < (int) floats.frames; ++i)
+        {
+            // The reader scales 24-bit integers by 1 / 8388608.
+            const float x = floats.audio.getSample (ch, i);
+            ASSERT_EQ (ints.audio.getSample (ch, i) * 8388608.0f, (float) toInt24 (x)) << ch << " " << i;
+            sounded = sounded || toInt24 (x) != 0;
+        }
+    EXPECT_TRUE (sounded);
 }
 
 TEST_F (OfflineRender, withTransmitOffTheMidiOutputsHoldNoMessage)
