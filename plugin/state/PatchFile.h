@@ -24,9 +24,9 @@ extern const char* const patchProductID;
 // rows hold.
 std::string patchFileText (AlphaJuno& engine);
 
-// Saves patchFileText (engine) to `path`. The text goes to a temporary file
-// beside `path` that then replaces it, so a failed save leaves any earlier
-// file whole. When the file cannot be created, "Could not open output
+// Saves patchFileText (engine) to `path` through replaceFileWith, so a failed
+// save leaves any earlier file whole. When the file cannot be created (no
+// folder, a folder or a read-only file in the way), "Could not open output
 // file:<path>" goes to standard output and the result is false; false also
 // when writing or replacing fails.
 bool writePatchFile (AlphaJuno& engine, const char* path);

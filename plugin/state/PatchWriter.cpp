@@ -1,5 +1,7 @@
 #include "PatchFile.h"
 
+#include "FileReplacement.h"
+
 #include "engine/AlphaJuno.h"
 #include "engine/Truncate.h"
 
@@ -81,20 +83,8 @@ bool writePatchFile (AlphaJuno& engine, const char* path)
     const std::string text = patchFileText (engine);
     if (path == nullptr)
         return false;
-    const std::string temporary = std::string (path) + ".tmp";
-
-    std::FILE* file = std::fopen (temporary.c_str(), "w");
-    if (file == nullptr)
-    {
+    const auto written = replaceFileWith (path, text.data(), text.size());
+    if (written.failure == FileWrite::Failure::cannotCreate)
         std::printf ("Could not open output file:%s\n", path);
-        return false;
-    }
-    const bool written = std::fwrite (text.data(), 1, text.size(), file) == text.size();
-    const bool closed = std::fclose (file) == 0;
-    if (! written || ! closed || std::rename (temporary.c_str(), path) != 0)
-    {
-        std::remove (temporary.c_str());
-        return false;
-    }
-    return true;
+    return written.ok();
 }

@@ -1,6 +1,8 @@
 #include "PluginProcessor.h"
 
 #include "AlphaJunoSysex.h"
+#include "FileBytes.h"
+#include "FileReplacement.h"
 #include "MidiBufferCapacity.h"
 
 #include <cstdio>
@@ -64,9 +66,7 @@ void PluginProcessor::transmitToneChanges (juce::MidiBuffer& midi)
 
 bool PluginProcessor::ImportSysex (char* path)
 {
-    if (path == nullptr)
-        return false;
-    std::FILE* file = std::fopen (path, "rb");
+    std::FILE* file = openRegularFileStream (path);
     if (file == nullptr)
         return false;
     uint8_t bytes[alphajuno::namedAprSize];
@@ -85,13 +85,7 @@ bool PluginProcessor::ExportSysex (const char* path) const
 {
     uint8_t bytes[alphajuno::aprSize];
     alphajuno::writeApr (toneBytes, bytes);
-    if (path == nullptr)
-        return false;
-    std::FILE* file = std::fopen (path, "wb");
-    if (file == nullptr)
-        return false;
-    const bool written = std::fwrite (bytes, 1, sizeof (bytes), file) == sizeof (bytes);
-    return std::fclose (file) == 0 && written;
+    return replaceFileWith (path, bytes, sizeof (bytes)).ok();
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -1,0 +1,151 @@
+#include "FileReplacement.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+FileWrite failure (FileWrite::Failure kind, std::string reason)
+{
+    FileWrite result;
+    result.failure = kind;
+    result.reason = std::move (reason);
+    return result;
+}
+
+FileWrite cannotCreate (std::string reason)
+{
+    return failure (FileWrite::Failure::cannotCreate, std::move (reason));
+}
+
+FileWrite cannotWrite (std::string reason)
+{
+    return failure (FileWrite::Failure::cannotWrite, std::move (reason));
+}
+
+// Sixteen hex digits that differ between processes, threads and calls.
+std::string uniqueDigits()
+{
+    static std::atomic<uint64_t> calls { 0 };
+    timespec now {};
+    clock_gettime (CLOCK_REALTIME, &now);
+    uint64_t x = ((uint64_t) getpid() << 40) ^ ((uint64_t) now.tv_sec << 30) ^ (uint64_t) now.tv_nsec ^
+                 (calls.fetch_add (1) + 1) * 0x9E3779B97F4A7C15ull;
+    // splitmix64's finaliser spreads every input bit over the digits.
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    x ^= x >> 31;
+    char digits[17];
+    std::snprintf (digits, sizeof (digits), "%016llx", (unsigned long long) x);
+    return digits;
+}
+
+// The file a symbolic link at path names, else path itself.
+bool resolveTarget (const char* path, std::string& target, std::string& reason)
+{
+    struct stat info;
+    if (lstat (path, &info) != 0 || ! S_ISLNK (info.st_mode))
+    {
+        target = path;
+        return true;
+    }
+    std::unique_ptr<char, decltype (&std::free)> resolved (realpath (path, nullptr), &std::free);
+    if (resolved == nullptr)
+    {
+        reason = std::string ("is a symbolic link that leads nowhere (") + std::strerror (errno) + ")";
+        return false;
+    }
+    target = resolved.get();
+    return true;
+}
+
+bool writeAll (int fd, const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const uint8_t*> (data);
+    while (size > 0)
+    {
+        const ssize_t written = write (fd, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= (size_t) written;
+    }
+    return true;
+}
+} // namespace
+
+std::string temporaryNamePrefix (const std::string& fileName)
+{
+    // Long names are cut so that the temporary name stays within the
+    // 255 bytes a folder entry may hold.
+    return "." + fileName.substr (0, 200) + ".";
+}
+
+FileWrite replaceFileWith (const char* path, const void* data, size_t size)
+{
+    if (path == nullptr || path[0] == '\0')
+        return cannotCreate ("no file name");
+
+    std::string target, reason;
+    if (! resolveTarget (path, target, reason))
+        return cannotCreate (reason);
+
+    struct stat existing;
+    const bool exists = stat (target.c_str(), &existing) == 0;
+    if (! exists && errno != ENOENT)
+        return cannotCreate (std::strerror (errno));
+    if (exists && S_ISDIR (existing.st_mode))
+        return cannotCreate ("is a folder");
+    if (exists && ! S_ISREG (existing.st_mode))
+        return cannotCreate ("is not a regular file (a pipe, device or socket)");
+    if (exists && access (target.c_str(), W_OK) != 0)
+        return cannotCreate (std::strerror (errno));
+
+    const size_t slash = target.rfind ('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr (0, slash));
+    const std::string name = slash == std::string::npos ? target : target.substr (slash + 1);
+
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
+    {
+        temporary = folder + "/" + temporaryNamePrefix (name) + uniqueDigits() + temporaryNameSuffix;
+        fd = open (temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return cannotCreate (std::strerror (errno));
+    }
+    if (fd < 0)
+        return cannotCreate (std::strerror (EEXIST));
+
+    // A replaced file keeps its permissions.
+    if (exists)
+        fchmod (fd, existing.st_mode & 07777);
+
+    const bool written = writeAll (fd, data, size);
+    const int writeError = errno;
+    const bool closed = close (fd) == 0;
+    const int closeError = errno;
+    if (! written || ! closed)
+    {
+        unlink (temporary.c_str());
+        return cannotWrite (std::strerror (! written ? writeError : closeError));
+    }
+    if (rename (temporary.c_str(), target.c_str()) != 0)
+    {
+        const int renameError = errno;
+        unlink (temporary.c_str());
+        return cannotWrite (std::strerror (renameError));
+    }
+    return {};
+}
