@@ -92,60 +92,93 @@ std::string temporaryNamePrefix (const std::string& fileName)
     return "." + fileName.substr (0, 200) + ".";
 }
 
-FileWrite replaceFileWith (const char* path, const void* data, size_t size)
+ReplacementFile::ReplacementFile (const char* path)
 {
     if (path == nullptr || path[0] == '\0')
-        return cannotCreate ("no file name");
+    {
+        state = cannotCreate ("no file name");
+        return;
+    }
 
-    std::string target, reason;
+    std::string reason;
     if (! resolveTarget (path, target, reason))
-        return cannotCreate (reason);
+    {
+        state = cannotCreate (reason);
+        return;
+    }
 
     struct stat existing;
     const bool exists = stat (target.c_str(), &existing) == 0;
     if (! exists && errno != ENOENT)
-        return cannotCreate (std::strerror (errno));
-    if (exists && S_ISDIR (existing.st_mode))
-        return cannotCreate ("is a folder");
-    if (exists && ! S_ISREG (existing.st_mode))
-        return cannotCreate ("is not a regular file (a pipe, device or socket)");
-    if (exists && access (target.c_str(), W_OK) != 0)
-        return cannotCreate (std::strerror (errno));
+        state = cannotCreate (std::strerror (errno));
+    else if (exists && S_ISDIR (existing.st_mode))
+        state = cannotCreate ("is a folder");
+    else if (exists && ! S_ISREG (existing.st_mode))
+        state = cannotCreate ("is not a regular file (a pipe, device or socket)");
+    else if (exists && access (target.c_str(), W_OK) != 0)
+        state = cannotCreate (std::strerror (errno));
+    if (! state.ok())
+        return;
 
     const size_t slash = target.rfind ('/');
     const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr (0, slash));
     const std::string name = slash == std::string::npos ? target : target.substr (slash + 1);
-
-    std::string temporary;
-    int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
     {
         temporary = folder + "/" + temporaryNamePrefix (name) + uniqueDigits() + temporaryNameSuffix;
         fd = open (temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd < 0 && errno != EEXIST)
-            return cannotCreate (std::strerror (errno));
+            break;
     }
     if (fd < 0)
-        return cannotCreate (std::strerror (EEXIST));
+    {
+        state = cannotCreate (std::strerror (errno));
+        temporary.clear();
+        return;
+    }
 
     // A replaced file keeps its permissions.
     if (exists)
         fchmod (fd, existing.st_mode & 07777);
+}
 
-    const bool written = writeAll (fd, data, size);
-    const int writeError = errno;
+ReplacementFile::~ReplacementFile()
+{
+    discard();
+}
+
+void ReplacementFile::discard()
+{
+    if (fd >= 0)
+        close (fd);
+    fd = -1;
+    if (! temporary.empty())
+        unlink (temporary.c_str());
+    temporary.clear();
+}
+
+FileWrite ReplacementFile::commit()
+{
+    if (! state.ok())
+        return state;
     const bool closed = close (fd) == 0;
-    const int closeError = errno;
-    if (! written || ! closed)
-    {
-        unlink (temporary.c_str());
-        return cannotWrite (std::strerror (! written ? writeError : closeError));
-    }
-    if (rename (temporary.c_str(), target.c_str()) != 0)
-    {
-        const int renameError = errno;
-        unlink (temporary.c_str());
-        return cannotWrite (std::strerror (renameError));
-    }
-    return {};
+    fd = -1;
+    if (! closed)
+        state = cannotWrite (std::strerror (errno));
+    else if (rename (temporary.c_str(), target.c_str()) != 0)
+        state = cannotWrite (std::strerror (errno));
+    else
+        temporary.clear();
+    discard();
+    return state;
+}
+
+FileWrite replaceFileWith (const char* path, const void* data, size_t size)
+{
+    ReplacementFile file (path);
+    if (! file.status().ok())
+        return file.status();
+    if (! writeAll (file.descriptor(), data, size))
+        return cannotWrite (std::strerror (errno));
+    return file.commit();
 }

@@ -31,6 +31,33 @@ struct FileWrite
 
 FileWrite replaceFileWith (const char* path, const void* data, size_t size);
 
+// The same in steps, for writers that fill the file bit by bit: the
+// constructor checks the target and creates the temporary file (see
+// status()), the writer writes to descriptor(), and commit() renames the
+// file over the target. A file not committed is removed.
+class ReplacementFile
+{
+public:
+    explicit ReplacementFile (const char* target);
+    ~ReplacementFile();
+    ReplacementFile (const ReplacementFile&) = delete;
+    ReplacementFile& operator= (const ReplacementFile&) = delete;
+
+    const FileWrite& status() const { return state; }
+    int descriptor() const { return fd; }
+    const std::string& temporaryPath() const { return temporary; }
+
+    // Closes the file and renames it over the target; a failure removes it.
+    FileWrite commit();
+
+private:
+    void discard();
+
+    FileWrite state;
+    std::string target, temporary;
+    int fd = -1;
+};
+
 // The name prefix and suffix of the temporary files beside `fileName`
 // (".<fileName>." and ".tmp"), for cleaning up after a write that a kill cut
 // short.

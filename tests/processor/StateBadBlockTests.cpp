@@ -177,6 +177,31 @@ TEST_F (BadStateBlock, isIgnoredWhenAnInstructionStandsAfterTheRootStarts)
     EXPECT_EQ (p->uiWidth, 5);
 }
 
+// JUCE expands an internal entity by searching the whole declaration at
+// every reference: 10,000 references of a 1,000-character entity took 43 s.
+// The writer never declares anything, so any declaration is refused.
+TEST_F (BadStateBlock, isIgnoredWhenItDeclaresATypeOrEntities)
+{
+    const std::string entity = "<!ENTITY e \"" + std::string (1000, 'X') + "\">";
+    std::string references;
+    for (int i = 0; i < 20; ++i)
+        references += "&e;";
+    const std::string cases[] = {
+        "<!DOCTYPE MYPLUGINSETTINGS [" + entity + "]><MYPLUGINSETTINGS uiWidth=\"5\" Cutoff=\"" + references + "\"/>",
+        "<!doctype MYPLUGINSETTINGS><MYPLUGINSETTINGS uiWidth=\"5\"/>",
+        "<MYPLUGINSETTINGS uiWidth=\"5\"><!ENTITY e \"x\"></MYPLUGINSETTINGS>",
+        "<?xml version=\"1.0\"?><!DOCTYPE x SYSTEM \"/dev/zero\"><MYPLUGINSETTINGS uiWidth=\"5\"/>",
+    };
+    for (const auto& text : cases)
+        EXPECT_TRUE (changesNothing (blockOf (text))) << text.substr (0, 60);
+
+    // The writer escapes every '<' of a name: such a name comes back.
+    std::strcpy (p->engine->patchName, "<!DOCTYPE x [<!ENTITY e \"y\">]>");
+    auto other = makeProcessor();
+    restore (*other, stateOf (*p));
+    EXPECT_STREQ (other->engine->patchName, p->engine->patchName);
+}
+
 // Damaged blocks either restore or change nothing; either way the processor
 // afterwards writes a block that a second processor reads and writes back
 // unchanged.
