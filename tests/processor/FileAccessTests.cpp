@@ -3,10 +3,12 @@
 // renamed over it.
 
 #include "PatchTestSupport.h"
+#include "ProcessorFixture.h"
 #include "SpecialFiles.h"
 #include "state/FileBytes.h"
 #include "state/FileReplacement.h"
 #include "state/PatchFile.h"
+#include "state/StateFile.h"
 
 #include <gtest/gtest.h>
 
@@ -281,4 +283,33 @@ TEST (ProcessorFiles, aPipeOrADeviceIsNoFile)
         EXPECT_TRUE (finishesWithoutBlockingOn (dir + "Config.ini", [&] { imported = p->ImportSysex (path.data()); }));
         EXPECT_FALSE (imported);
     }
+}
+
+// The app's "Load a saved state..." reads the file it is given.
+TEST (ProcessorFiles, aSavedStateIsReadOnlyFromARegularFile)
+{
+    ScratchDataFolder data;
+    const auto dir = data.path();
+    ASSERT_TRUE (makeFifo (dir + "fifo.state"));
+    ASSERT_TRUE (makeLink ("/dev/zero", dir + "zero.state"));
+    data.file ("folder.state").createDirectory();
+
+    auto source = makeProcessor();
+    source->uiWidth = 777;
+    juce::MemoryBlock block;
+    source->getStateInformation (block);
+    data.file ("good.state").replaceWithData (block.getData(), block.getSize());
+
+    auto p = makeProcessor();
+    for (const char* name : { "fifo.state", "zero.state", "folder.state", "absent.state" })
+    {
+        SCOPED_TRACE (name);
+        bool restored = true;
+        EXPECT_TRUE (finishesWithoutBlockingOn (dir + "fifo.state",
+                                                [&] { restored = restoreStateFile (*p, (dir + name).c_str()); }));
+        EXPECT_FALSE (restored);
+        EXPECT_EQ (p->uiWidth, 1876);
+    }
+    EXPECT_TRUE (restoreStateFile (*p, (dir + "good.state").c_str()));
+    EXPECT_EQ (p->uiWidth, 777);
 }

@@ -3,6 +3,7 @@
 #include "PluginProcessor.h"
 #include "state/FileBytes.h"
 #include "state/StateBlockReader.h"
+#include "state/StateFile.h"
 
 #include <unistd.h>
 #include <vector>
@@ -12,7 +13,6 @@ namespace render
 namespace
 {
 constexpr uint32_t stateMagic = 0x21324356;
-constexpr size_t maxStateBytes = 64 * 1024 * 1024;
 constexpr size_t maxPatchBytes = 16 * 1024 * 1024;
 
 bool isSpace (uint8_t c)
@@ -71,7 +71,7 @@ juce::String applySoundInputs (PluginProcessor& processor, const RenderOptions& 
     if (options.stateFile != juce::File())
     {
         juce::MemoryBlock block;
-        if (auto error = readWholeFile (options.stateFile, "state file", maxStateBytes, block); error.isNotEmpty())
+        if (auto error = readWholeFile (options.stateFile, "state file", maxStateFileBytes, block); error.isNotEmpty())
             return error;
         const auto* bytes = static_cast<const uint8_t*> (block.getData());
         if (auto problem = stateBlockProblem (bytes, block.getSize()); problem.isNotEmpty())
