@@ -12,6 +12,8 @@
 
 int AlphaJuno::BeginSegment (const PerformanceState& state)
 {
+    TakeRequests();
+
     polyMode = truncToInt (params[38]);
     applyChordRule();
     portaTime = params[36] * 127.0f;

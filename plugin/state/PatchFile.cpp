@@ -7,15 +7,20 @@
 #include <algorithm>
 #include <vector>
 
+// Message thread: the notes off, the chord and the name are handed over to
+// the audio thread (the old patch's notes are released at its next segment
+// start, before the new chord and name take over); the values are stored.
 void applyPatchFile (AlphaJuno& engine, const PatchFileValues& file, const char* path)
 {
-    engine.AllNotesOff();
+    engine.RequestAllNotesOff();
     engine.InitPatch();
-    patchNameFromPath (path, engine.patchName, sizeof (engine.patchName));
+    char name[sizeof (engine.patchName)];
+    patchNameFromPath (path, name, sizeof (name));
+    engine.RequestPatchName (name);
     for (int i = 0; i < numParameters; ++i)
         if (file.present[i])
             engine.params[i] = file.values[i];
-    engine.UpdateChord();
+    engine.RequestChordUpdate();
     if (file.valueSeen)
         engine.copyParametersToVoices (0, numParameters);
 }

@@ -49,9 +49,10 @@ void appendSectionClose (std::string& text)
 
 std::string patchFileText (AlphaJuno& engine)
 {
-    engine.params[48] = (float) engine.chordCount;
+    const auto chord = engine.CurrentChord();
+    engine.params[48] = (float) chord.count;
     for (int k = 0; k < 6; ++k)
-        engine.params[49 + k] = (float) engine.chordNotes[k];
+        engine.params[49 + k] = (float) chord.notes[k];
     const float* params = engine.params;
 
     const std::string id = patchProductID;

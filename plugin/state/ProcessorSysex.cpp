@@ -10,8 +10,7 @@
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
-// Audio thread: plain stores through the processor's own setParameter, which
-// does not tell the host. Allocates nothing.
+// Audio thread: plain stores that the host is not told of. Allocates nothing.
 void PluginProcessor::receiveSysexMessage (const uint8_t* data, int size)
 {
     using Kind = alphajuno::ReceivedMessage::Kind;
@@ -19,7 +18,7 @@ void PluginProcessor::receiveSysexMessage (const uint8_t* data, int size)
     switch (message.kind)
     {
         case Kind::parameter:
-            setParameter (sysex_map[message.row].paramIndex, message.value);
+            setParameterFromAudio (sysex_map[message.row].paramIndex, message.value);
             break;
         case Kind::deltaStep:
             // Counts wrap rather than overflow.
@@ -28,9 +27,9 @@ void PluginProcessor::receiveSysexMessage (const uint8_t* data, int size)
             break;
         case Kind::tone:
             for (int i = 0; i < message.toneCount; ++i)
-                setParameter (sysex_map[i].paramIndex, message.toneValues[i]);
+                setParameterFromAudio (sysex_map[i].paramIndex, message.toneValues[i]);
             if (message.nameLength > 0)
-                std::memcpy (engine->patchName, message.name, (size_t) message.nameLength + 1);
+                engine->SetPatchNameFromAudio (message.name);
             break;
         case Kind::ignored:
             break;
