@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 struct MTSClient;
 
@@ -70,7 +71,8 @@ struct AlphaJuno
         char text[256] = {};
     };
 
-    // Message thread.
+    // Message thread (or any thread but the audio thread: these calls take
+    // turns among themselves; the audio thread never waits for them).
     void RequestAllNotesOff();
     void RequestChordUpdate(); // UpdateChord from params 48..54, handed over
     void RequestPatchName (const char* name);
@@ -134,6 +136,7 @@ private:
     // Runs action now when no host runs blocks, and says whether it did.
     template <typename Action> bool ifNotRunning (Action&& action);
 
+    std::mutex messageSide; // the Request and Copy calls take turns
     std::atomic<bool> notesOffRequested { false };
     HandedOver<Chord> chordHandover { Chord {} };
     HandedOver<Name> nameHandover { Name {} };

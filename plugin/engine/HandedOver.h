@@ -4,12 +4,13 @@
 
 #include <cstdint>
 
-// A value that the audio side owns and that both threads set: the message
-// thread hands its values over to the audio side, which applies them at a
+// A value that the audio side owns and that both sides set: the message
+// side hands its values over to the audio side, which applies them at a
 // point of its choosing, and the audio side publishes every value it holds
-// back to the message thread. The "audio side" is the audio thread while a
+// back to the message side. The "audio side" is the audio thread while a
 // host runs blocks, else the message thread acting for it; the switch
-// between the two is ordered by whoever starts and stops the blocks.
+// between the two is ordered by whoever starts and stops the blocks. The
+// message side's calls must take turns (the caller serialises them).
 template <typename T> class HandedOver
 {
 public:
@@ -20,7 +21,7 @@ public:
     {
     }
 
-    // Message thread: hands a value over.
+    // Message side: hands a value over.
     void post (const T& value)
     {
         lastPosted = value;
@@ -28,7 +29,7 @@ public:
         requests.publish();
     }
 
-    // Message thread: the newest value it knows of, whole: its own last post
+    // Message side: the newest value it knows of, whole: its own last post
     // while the audio side has not yet taken it, else what the audio side
     // last published.
     const T& view()
@@ -64,7 +65,7 @@ private:
 
     LatestValue<Stamped> requests;  // message -> audio
     LatestValue<Stamped> published; // audio -> message
-    T lastPosted;                   // message thread
-    uint64_t posts = 0;             // message thread
+    T lastPosted;                   // message side
+    uint64_t posts = 0;             // message side
     uint64_t taken = 0;             // audio side
 };

@@ -43,24 +43,28 @@ template <typename Action> bool AlphaJuno::ifNotRunning (Action&& action)
 
 void AlphaJuno::RequestAllNotesOff()
 {
+    const std::lock_guard<std::mutex> turn (messageSide);
     notesOffRequested.store (true, std::memory_order_release);
     ifNotRunning ([this] { TakeRequests(); });
 }
 
 void AlphaJuno::RequestChordUpdate()
 {
+    const std::lock_guard<std::mutex> turn (messageSide);
     chordHandover.post (chordOf (params));
     ifNotRunning ([this] { TakeRequests(); });
 }
 
 void AlphaJuno::RequestPatchName (const char* name)
 {
+    const std::lock_guard<std::mutex> turn (messageSide);
     nameHandover.post (nameOf (name));
     ifNotRunning ([this] { TakeRequests(); });
 }
 
 void AlphaJuno::CopyPatchName (char (&name)[256])
 {
+    const std::lock_guard<std::mutex> turn (messageSide);
     const bool read = ifNotRunning (
         [&]
         {
@@ -73,6 +77,7 @@ void AlphaJuno::CopyPatchName (char (&name)[256])
 
 AlphaJuno::Chord AlphaJuno::CurrentChord()
 {
+    const std::lock_guard<std::mutex> turn (messageSide);
     Chord chord;
     const bool read = ifNotRunning (
         [&]
@@ -106,6 +111,7 @@ bool AlphaJuno::BeginBlock()
 
 void AlphaJuno::HostStopped()
 {
+    const std::lock_guard<std::mutex> turn (messageSide);
     running.store (false);
     audioOwns = false;
     ifNotRunning ([this] { TakeRequests(); });
