@@ -19,12 +19,13 @@ struct MTSClient
 
     // The scale name: written by the SysEx parser (audio thread), read by the
     // menu (message thread), which holds a copy of its own until its next
-    // read, however often the name changes meanwhile.
+    // read, however often the name changes meanwhile. Reading moves the
+    // reader's slot, which changes nothing the record's users see.
     struct ScaleName
     {
         char text[scaleNameSize] = {};
     };
-    LatestValue<ScaleName> scaleName;
+    mutable LatestValue<ScaleName> scaleName;
 };
 
 namespace mts
@@ -102,7 +103,7 @@ double noteFrequency (const MTSClient* client, int note, int channel)
     return client->frequencies[note];
 }
 
-const char* scaleName (MTSClient* client)
+const char* scaleName (const MTSClient* client)
 {
     if (client == nullptr)
         return defaultScaleName;

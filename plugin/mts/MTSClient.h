@@ -29,7 +29,7 @@ double noteFrequency (const MTSClient* client, int note, int channel);
 // Name of the scale in use, for one reader thread (the message thread). The
 // text stays valid and whole until the next call, however often the SysEx
 // parser renames the scale meanwhile.
-const char* scaleName (MTSClient* client);
+const char* scaleName (const MTSClient* client);
 
 // Hands a whole SysEx message (F0 .. F7) to the client. MIDI Tuning Standard
 // messages change the record's own table; everything else is ignored.

@@ -125,9 +125,7 @@ bool makeFolder (const std::string& folder, std::string& reason)
     }
     return true;
 }
-} // namespace
-
-std::string readSettingsText (const uint8_t* data, size_t size, SettingsValues& values)
+std::string readSettings (const uint8_t* data, size_t size, SettingsValues& values)
 {
     values.clear();
     size_t first = 0;
@@ -167,27 +165,48 @@ std::string readSettingsText (const uint8_t* data, size_t size, SettingsValues& 
     }
     return {};
 }
+} // namespace
+
+std::string readSettingsText (const uint8_t* data, size_t size, SettingsValues& values)
+{
+    auto problem = readSettings (data, size, values);
+    if (! problem.empty())
+        values.clear();
+    return problem;
+}
 
 std::string settingsFileText (const juce::StringPairArray& values)
 {
-    juce::XmlElement doc (rootTag);
-    for (int i = 0; i < values.size(); ++i)
+    // A value that is XML is stored as such, as JUCE stores it, unless the
+    // elements of all values together would pass the limit the reader keeps
+    // to: then every value is stored as text. A value that begins like XML
+    // but is none the reader would take is left out: it can only have been
+    // set while the app ran, and the reader would refuse the whole file.
+    for (const bool valuesAsElements : { true, false })
     {
-        auto* e = doc.createNewChildElement (valueTag);
-        e->setAttribute (nameAttribute, values.getAllKeys()[i]);
-        const auto& value = values.getAllValues()[i];
-        // A value that is XML is stored as such.
-        std::unique_ptr<juce::XmlElement> child;
-        if (startsAsXml (value) && isSafeXml (value))
-            child = juce::parseXML (value);
-        if (child != nullptr)
-            e->addChildElement (child.release());
-        else
-            e->setAttribute (valueAttribute, value);
+        juce::XmlElement doc (rootTag);
+        for (int i = 0; i < values.size(); ++i)
+        {
+            const auto& value = values.getAllValues()[i];
+            if (startsAsXml (value) && ! isSafeXml (value))
+                continue;
+            auto* e = doc.createNewChildElement (valueTag);
+            e->setAttribute (nameAttribute, values.getAllKeys()[i]);
+            std::unique_ptr<juce::XmlElement> child;
+            if (valuesAsElements && startsAsXml (value))
+                child = juce::parseXML (value);
+            if (child != nullptr)
+                e->addChildElement (child.release());
+            else
+                e->setAttribute (valueAttribute, value);
+        }
+        juce::MemoryOutputStream out;
+        doc.writeTo (out, {});
+        std::string text (static_cast<const char*> (out.getData()), out.getDataSize());
+        if (! valuesAsElements || checkXmlText (text) == XmlRefusal::none)
+            return text;
     }
-    juce::MemoryOutputStream out;
-    doc.writeTo (out, {});
-    return std::string (static_cast<const char*> (out.getData()), out.getDataSize());
+    return {};
 }
 
 std::string SettingsLoad::message (const std::string& path) const

@@ -31,7 +31,8 @@ using SettingsValues = std::vector<std::pair<juce::String, juce::String>>;
 // restores. An empty file holds no values and is sound.
 std::string readSettingsText (const uint8_t* data, size_t size, SettingsValues& values);
 
-// The file's text for values, as PropertiesFile::saveAsXml writes it.
+// The file's text for values, as PropertiesFile::saveAsXml writes it; a
+// text that readSettingsText takes back.
 std::string settingsFileText (const juce::StringPairArray& values);
 
 struct SettingsLoad

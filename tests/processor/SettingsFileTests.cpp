@@ -98,6 +98,35 @@ TEST (SettingsFile, readsAndWritesWhatJucesPropertiesFileDoes)
         EXPECT_EQ (value, reference.getValue (name)) << name;
 }
 
+// Whatever the app holds when it saves, the next start reads the file back.
+TEST (SettingsFile, whatItWritesItReadsBack)
+{
+    std::string many;
+    for (int i = 0; i < 600; ++i)
+        many += "<a/>";
+    std::string deep;
+    for (int i = 0; i < 2000; ++i)
+        deep += "<a>";
+    juce::StringPairArray values;
+    values.set ("first", "<LIST>" + juce::String (many) + "</LIST>");
+    values.set ("second", "<LIST>" + juce::String (many) + "</LIST>");
+    values.set ("notXml", "<abc");
+    values.set ("deep", juce::String (deep));
+    values.set ("plain", "a <b> & \"c\"\n");
+
+    std::string problem;
+    const auto read = valuesOf (settingsFileText (values), &problem);
+    EXPECT_EQ (problem, "");
+    juce::StringPairArray back;
+    for (const auto& [name, value] : read)
+        back.set (name, value);
+    EXPECT_EQ (back.size(), 3);
+    EXPECT_EQ (back["plain"], values["plain"]);
+    EXPECT_TRUE (back["first"].startsWith ("<LIST>"));
+    EXPECT_FALSE (back.containsKey ("notXml"));
+    EXPECT_FALSE (back.containsKey ("deep"));
+}
+
 TEST (SettingsFile, anEmptyFileHoldsNoValues)
 {
     for (const std::string text : { "", " \n\t", "\xEF\xBB\xBF\n" })
@@ -137,6 +166,8 @@ TEST (SettingsFile, refusesWhatWouldReachJuceUnchecked)
         { "state size beyond the file", settingsText (stateEntry ("999999999.QUJD")) },
         { "state without size", settingsText (stateEntry ("%%%not base64%%%")) },
         { "state of no plug-in", settingsText (stateEntry ("12.QUJDREVGR0g")) },
+        { "a sound value before a bad one",
+          settingsText ("  <VALUE name=\"windowX\" val=\"5\"/>\n" + stateEntry ("-1.QUJD")) },
     };
     for (const auto& [name, text] : cases)
     {
