@@ -68,7 +68,9 @@ bool resolveTarget (const char* path, std::string& target, std::string& reason)
     return true;
 }
 
-bool writeAll (int fd, const void* data, size_t size)
+} // namespace
+
+bool writeAllBytes (int fd, const void* data, size_t size)
 {
     const auto* bytes = static_cast<const uint8_t*> (data);
     while (size > 0)
@@ -83,7 +85,6 @@ bool writeAll (int fd, const void* data, size_t size)
     }
     return true;
 }
-} // namespace
 
 std::string temporaryNamePrefix (const std::string& fileName)
 {
@@ -178,7 +179,7 @@ FileWrite replaceFileWith (const char* path, const void* data, size_t size)
     ReplacementFile file (path);
     if (! file.status().ok())
         return file.status();
-    if (! writeAll (file.descriptor(), data, size))
+    if (! writeAllBytes (file.descriptor(), data, size))
         return cannotWrite (std::strerror (errno));
     return file.commit();
 }

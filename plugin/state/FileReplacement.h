@@ -31,6 +31,10 @@ struct FileWrite
 
 FileWrite replaceFileWith (const char* path, const void* data, size_t size);
 
+// Writes all size bytes to the descriptor, going on after interruptions;
+// false when the system refuses (errno says why).
+bool writeAllBytes (int fd, const void* data, size_t size);
+
 // The same in steps, for writers that fill the file bit by bit: the
 // constructor checks the target and creates the temporary file (see
 // status()), the writer writes to descriptor(), and commit() renames the

@@ -19,16 +19,6 @@
 
 namespace
 {
-std::vector<std::string> folderEntries (const juce::File& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories,
-                                                            juce::File::FollowSymlinks::no))
-        names.push_back (entry.getFile().getFileName().toStdString());
-    std::sort (names.begin(), names.end());
-    return names;
-}
-
 bool isRegularFile (const std::string& path)
 {
     struct stat info;
@@ -115,7 +105,7 @@ TEST (FileReplacement, replacesTheWholeFileAndLeavesNothingBeside)
     const auto written = replaceFileWith (path.c_str(), "new", 3);
     EXPECT_TRUE (written.ok()) << written.reason;
     EXPECT_EQ (readText (path), "new");
-    EXPECT_EQ (folderEntries (data.file ("")), std::vector<std::string> { "file" });
+    EXPECT_EQ (data.entries(), std::vector<std::string> { "file" });
 
     struct stat info;
     ASSERT_EQ (stat (path.c_str(), &info), 0);
@@ -153,7 +143,7 @@ TEST (FileReplacement, aLinkAtTheTargetKeepsPointingAtTheReplacedFile)
     ASSERT_EQ (lstat (link.c_str(), &info), 0);
     EXPECT_TRUE (S_ISLNK (info.st_mode));
     EXPECT_EQ (readText (real), "new");
-    EXPECT_EQ (folderEntries (data.file ("real")), std::vector<std::string> { "settings" });
+    EXPECT_EQ (data.entries ("real"), std::vector<std::string> { "settings" });
 }
 
 TEST (FileReplacement, leavesAloneWhatItMayNotReplace)
@@ -178,12 +168,12 @@ TEST (FileReplacement, leavesAloneWhatItMayNotReplace)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto before = folderEntries (data.file (""));
+        const auto before = data.entries();
         const auto written = replaceFileWith ((dir + c.name).c_str(), "x", 1);
         EXPECT_EQ (written.failure, FileWrite::Failure::cannotCreate);
         if (c.reason != nullptr)
             EXPECT_EQ (written.reason, c.reason);
-        EXPECT_EQ (folderEntries (data.file ("")), before);
+        EXPECT_EQ (data.entries(), before);
     }
 }
 
@@ -203,7 +193,7 @@ TEST (FileReplacement, leavesAReadOnlyFileAlone)
             return written.failure == FileWrite::Failure::cannotCreate && written.reason == "Permission denied";
         }));
     EXPECT_EQ (readText (readOnly), "kept");
-    EXPECT_EQ (folderEntries (data.file ("")), std::vector<std::string> { "read-only" });
+    EXPECT_EQ (data.entries(), std::vector<std::string> { "read-only" });
 }
 
 // Two saves of one file at once: each writes a file of its own, and the
@@ -231,7 +221,7 @@ TEST (FileReplacement, concurrentWritersNeverMixTheirBytes)
 
     EXPECT_EQ (failures, 0);
     EXPECT_NE (std::find (contents.begin(), contents.end(), readText (path)), contents.end());
-    EXPECT_EQ (folderEntries (data.file ("")), std::vector<std::string> { "shared" });
+    EXPECT_EQ (data.entries(), std::vector<std::string> { "shared" });
 }
 
 // The repro: a link at "Hint.repatch.tmp" made the patch writer overwrite

@@ -2,8 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 // A fresh data folder for one test: HALVORN1X_DATA_DIR points at it while
 // the object lives, and both the folder and the variable's old value are
@@ -40,6 +42,18 @@ public:
     std::string path() const { return folder.getFullPathName().toStdString() + "/"; }
 
     juce::File file (const char* relative) const { return folder.getChildFile (relative); }
+
+    // The names in a folder below this one (hidden ones included, links not
+    // followed), sorted.
+    std::vector<std::string> entries (const char* relative = "") const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : juce::RangedDirectoryIterator (
+                 file (relative), false, "*", juce::File::findFilesAndDirectories, juce::File::FollowSymlinks::no))
+            names.push_back (entry.getFile().getFileName().toStdString());
+        std::sort (names.begin(), names.end());
+        return names;
+    }
 
     // Writes `text` to a file below the folder, creating its parent folders.
     std::string write (const char* relative, const std::string& text) const

@@ -60,16 +60,6 @@ std::string stateEntry (const std::string& value)
 {
     return "  <VALUE name=\"filterState\" val=\"" + value + "\"/>\n";
 }
-
-std::vector<std::string> entriesOf (const juce::File& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories,
-                                                            juce::File::FollowSymlinks::no))
-        names.push_back (entry.getFile().getFileName().toStdString());
-    std::sort (names.begin(), names.end());
-    return names;
-}
 } // namespace
 
 // The file this app writes is the one JUCE's properties file writes, and
@@ -101,17 +91,12 @@ TEST (SettingsFile, readsAndWritesWhatJucesPropertiesFileDoes)
 // Whatever the app holds when it saves, the next start reads the file back.
 TEST (SettingsFile, whatItWritesItReadsBack)
 {
-    std::string many;
-    for (int i = 0; i < 600; ++i)
-        many += "<a/>";
-    std::string deep;
-    for (int i = 0; i < 2000; ++i)
-        deep += "<a>";
+    const auto many = juce::String::repeatedString ("<a/>", 600);
     juce::StringPairArray values;
-    values.set ("first", "<LIST>" + juce::String (many) + "</LIST>");
-    values.set ("second", "<LIST>" + juce::String (many) + "</LIST>");
+    values.set ("first", "<LIST>" + many + "</LIST>");
+    values.set ("second", "<LIST>" + many + "</LIST>");
     values.set ("notXml", "<abc");
-    values.set ("deep", juce::String (deep));
+    values.set ("deep", juce::String::repeatedString ("<a>", 2000));
     values.set ("plain", "a <b> & \"c\"\n");
 
     std::string problem;
@@ -141,12 +126,8 @@ TEST (SettingsFile, anEmptyFileHoldsNoValues)
 // no settings file of this app at all.
 TEST (SettingsFile, refusesWhatWouldReachJuceUnchecked)
 {
-    std::string deep = "<PROPERTIES>";
-    for (int i = 0; i < 100000; ++i)
-        deep += "<a>";
-    std::string deepValue;
-    for (int i = 0; i < 100000; ++i)
-        deepValue += "&lt;a&gt;";
+    const auto deep = "<PROPERTIES>" + juce::String::repeatedString ("<a>", 100000).toStdString();
+    const auto deepValue = juce::String::repeatedString ("&lt;a&gt;", 100000).toStdString();
     const std::string entity = "<!ENTITY e \"" + std::string (1000, 'X') + "\">";
 
     const std::pair<const char*, std::string> cases[] = {
@@ -299,10 +280,9 @@ TEST (SettingsFile, leftoversOfSavesCutShortAreRemoved)
     ASSERT_TRUE (makeLink ("/etc/hostname", data.path() + "Halvorn1x_temp99.settings"));
 
     EXPECT_EQ (removeSettingsLeftovers (path), 3);
-    EXPECT_EQ (entriesOf (data.file ("")),
-               (std::vector<std::string> { "Halvorn1x.settings", "Halvorn1x.settings.broken", "Halvorn1x_temp.settings",
-                                           "Halvorn1x_temp99.settings", "Halvorn1x_tempxyz.settings",
-                                           "Other_temp12.settings" }));
+    EXPECT_EQ (data.entries(), (std::vector<std::string> { "Halvorn1x.settings", "Halvorn1x.settings.broken",
+                                                           "Halvorn1x_temp.settings", "Halvorn1x_temp99.settings",
+                                                           "Halvorn1x_tempxyz.settings", "Other_temp12.settings" }));
 }
 
 TEST (SettingsFile, aSaveThatFailsSaysWhy)

@@ -183,9 +183,7 @@ TEST_F (BadStateBlock, isIgnoredWhenAnInstructionStandsAfterTheRootStarts)
 TEST_F (BadStateBlock, isIgnoredWhenItDeclaresATypeOrEntities)
 {
     const std::string entity = "<!ENTITY e \"" + std::string (1000, 'X') + "\">";
-    std::string references;
-    for (int i = 0; i < 20; ++i)
-        references += "&e;";
+    const auto references = juce::String::repeatedString ("&e;", 20).toStdString();
     const std::string cases[] = {
         "<!DOCTYPE MYPLUGINSETTINGS [" + entity + "]><MYPLUGINSETTINGS uiWidth=\"5\" Cutoff=\"" + references + "\"/>",
         "<!doctype MYPLUGINSETTINGS><MYPLUGINSETTINGS uiWidth=\"5\"/>",

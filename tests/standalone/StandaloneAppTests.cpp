@@ -188,12 +188,8 @@ std::vector<std::string> appLines (const Scratch& scratch)
 // it for ever, at every start, until the file was found and deleted.
 TEST (StandaloneApp, aBrokenSettingsFileIsMovedAsideAndTheAppStartsWithDefaults)
 {
-    std::string deep;
-    for (int i = 0; i < 100000; ++i)
-        deep += "<a>";
-    std::string references;
-    for (int i = 0; i < 10000; ++i)
-        references += "&e;";
+    const auto deep = juce::String::repeatedString ("<a>", 100000).toStdString();
+    const auto references = juce::String::repeatedString ("&e;", 10000).toStdString();
 
     const std::pair<const char*, std::string> cases[] = {
         { "state size -1", "  <VALUE name=\"filterState\" val=\"-1.QUJD\"/>\n" },

@@ -1,6 +1,5 @@
 #include "OutputFiles.h"
 
-#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,18 +39,9 @@ public:
 
     bool write (const void* data, size_t numBytes) override
     {
-        const auto* bytes = static_cast<const char*> (data);
-        while (numBytes > 0)
-        {
-            const ssize_t written = ::write (fd, bytes, numBytes);
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                return false;
-            bytes += written;
-            numBytes -= (size_t) written;
-            position += written;
-        }
+        if (! writeAllBytes (fd, data, numBytes))
+            return false;
+        position += (juce::int64) numBytes;
         return true;
     }
 

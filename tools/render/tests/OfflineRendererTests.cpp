@@ -169,9 +169,7 @@ std::vector<ErrorCase> errorCases()
         { "state block nested 100,000 elements deep",
           [=] (OfflineRender& t, RenderOptions& o)
           {
-              std::string deep;
-              for (int i = 0; i < 100000; ++i)
-                  deep += "<a>";
+              const auto deep = juce::String::repeatedString ("<a>", 100000).toStdString();
               o.stateFile = write (t, "deep.state", test::stateBlockOfText ("<MYPLUGINSETTINGS>" + deep));
           } },
         { "state block with an instruction after the root starts",
@@ -188,10 +186,9 @@ std::vector<ErrorCase> errorCases()
         { "state block with more than 1024 elements",
           [=] (OfflineRender& t, RenderOptions& o)
           {
-              std::string wide = "<MYPLUGINSETTINGS transmitSysex=\"0\">";
-              for (int i = 0; i < 1100; ++i)
-                  wide += "<a/>";
-              o.stateFile = write (t, "wide.state", test::stateBlockOfText (wide + "</MYPLUGINSETTINGS>"));
+              const auto wide = juce::String::repeatedString ("<a/>", 1100).toStdString();
+              o.stateFile =
+                  write (t, "wide.state", test::stateBlockOfText ("<MYPLUGINSETTINGS>" + wide + "</MYPLUGINSETTINGS>"));
           } },
         { "state block declaring an entity",
           [=] (OfflineRender& t, RenderOptions& o)
