@@ -7,9 +7,8 @@
 #include <algorithm>
 #include <vector>
 
-// Message thread: the notes off, the chord and the name are handed over to
-// the audio thread (the old patch's notes are released at its next segment
-// start, before the new chord and name take over); the values are stored.
+// The old patch's notes are released at the audio thread's next segment
+// start, before the new chord and name take over; the values are stored now.
 void applyPatchFile (AlphaJuno& engine, const PatchFileValues& file, const char* path)
 {
     engine.RequestAllNotesOff();

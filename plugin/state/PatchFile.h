@@ -58,7 +58,9 @@ void parsePatchFile (const uint8_t* data, size_t size, PatchFileValues& result);
 float patchValueFromFile (double fileValue, int max);
 
 // Stops every note, applies the init patch, names the patch after `path`, sets
-// what the file holds and recomputes the chord.
+// what the file holds and recomputes the chord. Message thread: the notes-off,
+// the name and the chord go through the engine's requests, which the audio
+// thread carries out at its next segment start while blocks run.
 void applyPatchFile (AlphaJuno& engine, const PatchFileValues& file, const char* path);
 
 // AlphaJuno::LoadPatch once the file's bytes are read: stops every note,
