@@ -57,6 +57,23 @@ std::string stateProblem (const juce::String& value)
     return {};
 }
 
+// JUCE writes an element on one line (as the value JUCE reads from the
+// file) through a null line break when a text node comes before an element
+// with children or long attributes, and crashes; the values JUCE writes
+// never mix text and elements.
+bool mixesTextAndElements (const juce::XmlElement& e)
+{
+    bool text = false;
+    for (const auto* child : e.getChildIterator())
+    {
+        if (child->isTextElement())
+            text = true;
+        else if (text || mixesTextAndElements (*child))
+            return true;
+    }
+    return false;
+}
+
 bool isJuceTemporaryName (const std::string& entry, const std::string& stem, const std::string& extension)
 {
     // JUCE's TemporaryFile: stem + "_temp" + up to 8 hex digits + extension.
@@ -153,6 +170,8 @@ std::string readSettings (const uint8_t* data, size_t size, SettingsValues& valu
         if (name.isEmpty())
             continue;
         const auto* child = e->getFirstChildElement();
+        if (mixesTextAndElements (*e))
+            return "its value '" + name.toStdString() + "' mixes text and elements";
         const auto value = child != nullptr
                                ? child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
                                : e->getStringAttribute (valueAttribute);
@@ -195,7 +214,7 @@ std::string settingsFileText (const juce::StringPairArray& values)
             std::unique_ptr<juce::XmlElement> child;
             if (valuesAsElements && startsAsXml (value))
                 child = juce::parseXML (value);
-            if (child != nullptr)
+            if (child != nullptr && ! mixesTextAndElements (*child))
                 e->addChildElement (child.release());
             else
                 e->setAttribute (valueAttribute, value);

@@ -98,6 +98,7 @@ TEST (SettingsFile, whatItWritesItReadsBack)
     values.set ("notXml", "<abc");
     values.set ("deep", juce::String::repeatedString ("<a>", 2000));
     values.set ("plain", "a <b> & \"c\"\n");
+    values.set ("mixed", "<A>text<B><C/></B></A>");
 
     std::string problem;
     const auto read = valuesOf (settingsFileText (values), &problem);
@@ -105,8 +106,9 @@ TEST (SettingsFile, whatItWritesItReadsBack)
     juce::StringPairArray back;
     for (const auto& [name, value] : read)
         back.set (name, value);
-    EXPECT_EQ (back.size(), 3);
+    EXPECT_EQ (back.size(), 4);
     EXPECT_EQ (back["plain"], values["plain"]);
+    EXPECT_EQ (back["mixed"], values["mixed"]);
     EXPECT_TRUE (back["first"].startsWith ("<LIST>"));
     EXPECT_FALSE (back.containsKey ("notXml"));
     EXPECT_FALSE (back.containsKey ("deep"));
@@ -147,6 +149,8 @@ TEST (SettingsFile, refusesWhatWouldReachJuceUnchecked)
         { "state size beyond the file", settingsText (stateEntry ("999999999.QUJD")) },
         { "state without size", settingsText (stateEntry ("%%%not base64%%%")) },
         { "state of no plug-in", settingsText (stateEntry ("12.QUJDREVGR0g")) },
+        { "text before an element with children (JUCE's one-line writer crashes on it)",
+          settingsText ("  <VALUE name=\"audioSetup\"><A>text<B><C/></B></A></VALUE>\n") },
         { "a sound value before a bad one",
           settingsText ("  <VALUE name=\"windowX\" val=\"5\"/>\n" + stateEntry ("-1.QUJD")) },
     };
