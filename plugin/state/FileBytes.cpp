@@ -144,5 +144,10 @@ FileRead readRegularFile (const char* path, size_t maxBytes, std::vector<uint8_t
 
 bool readFileBytes (const char* path, std::vector<uint8_t>& bytes)
 {
-    return readRegularFile (path, maxTextFileBytes, bytes).ok();
+    return readFileBytes (path, bytes, maxTextFileBytes);
+}
+
+bool readFileBytes (const char* path, std::vector<uint8_t>& bytes, size_t maxBytes)
+{
+    return readRegularFile (path, maxBytes, bytes).ok();
 }

@@ -54,3 +54,6 @@ FileRead readRegularFile (const char* path, size_t maxBytes, std::vector<uint8_t
 // file, cannot be read, or holds more than maxTextFileBytes; `bytes` is then
 // empty.
 bool readFileBytes (const char* path, std::vector<uint8_t>& bytes);
+
+// The same with a limit of its own.
+bool readFileBytes (const char* path, std::vector<uint8_t>& bytes, size_t maxBytes);

@@ -1,6 +1,6 @@
 #include "PatchFile.h"
 
-#include "FileReplacement.h"
+#include "AtomicFile.h"
 
 #include "engine/AlphaJuno.h"
 #include "engine/Truncate.h"

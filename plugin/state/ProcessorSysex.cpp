@@ -1,8 +1,8 @@
 #include "PluginProcessor.h"
 
 #include "AlphaJunoSysex.h"
+#include "AtomicFile.h"
 #include "FileBytes.h"
-#include "FileReplacement.h"
 #include "MidiBufferCapacity.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileReplacement.h"
+#include "AtomicFile.h"
 
 #include <juce_core/juce_core.h>
 

@@ -5,8 +5,8 @@
 #include "PatchTestSupport.h"
 #include "ProcessorFixture.h"
 #include "SpecialFiles.h"
+#include "state/AtomicFile.h"
 #include "state/FileBytes.h"
-#include "state/FileReplacement.h"
 #include "state/PatchFile.h"
 #include "state/StateFile.h"
 

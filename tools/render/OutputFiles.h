@@ -1,7 +1,7 @@
 #pragma once
 
 #include "RenderOptions.h"
-#include "state/FileReplacement.h"
+#include "state/AtomicFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

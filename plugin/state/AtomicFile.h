@@ -4,11 +4,11 @@
 #include <string>
 
 // Writing the system's own files. The bytes go to a new file created
-// exclusively, under a unique hidden name, in the target's folder, and that
-// file is then renamed over the target: a reader never sees half a file, a
-// failed write leaves the old file whole, a link planted at a temporary name
-// is never followed, and two writers of one target never share a temporary
-// file (the last rename wins).
+// exclusively, under a unique hidden name, in the target's folder, reach the
+// disk, and that file is then renamed over the target: a reader never sees
+// half a file, a crash or a failed write leaves the old file whole, a link
+// planted at a temporary name is never followed, and two writers of one
+// target never share a temporary file (the last rename wins).
 //
 // A symbolic link at the target is followed: the file it names is replaced
 // and the link stays. A target that is a folder, a pipe or a device, or an
@@ -30,6 +30,9 @@ struct FileWrite
 };
 
 FileWrite replaceFileWith (const char* path, const void* data, size_t size);
+
+// The same for a text, when only success counts.
+bool replaceFileContents (const std::string& path, const std::string& text);
 
 // Writes all size bytes to the descriptor, going on after interruptions;
 // false when the system refuses (errno says why).

@@ -1,4 +1,4 @@
-#include "FileReplacement.h"
+#include "AtomicFile.h"
 
 #include <atomic>
 #include <cerrno>
@@ -162,10 +162,12 @@ FileWrite ReplacementFile::commit()
 {
     if (! state.ok())
         return state;
+    const bool synced = fsync (fd) == 0;
+    const int syncError = errno;
     const bool closed = close (fd) == 0;
     fd = -1;
-    if (! closed)
-        state = cannotWrite (std::strerror (errno));
+    if (! synced || ! closed)
+        state = cannotWrite (std::strerror (synced ? errno : syncError));
     else if (rename (temporary.c_str(), target.c_str()) != 0)
         state = cannotWrite (std::strerror (errno));
     else
@@ -182,4 +184,9 @@ FileWrite replaceFileWith (const char* path, const void* data, size_t size)
     if (! writeAllBytes (file.descriptor(), data, size))
         return cannotWrite (std::strerror (errno));
     return file.commit();
+}
+
+bool replaceFileContents (const std::string& path, const std::string& text)
+{
+    return replaceFileWith (path.c_str(), text.data(), text.size()).ok();
 }
