@@ -20,6 +20,23 @@ bool hasFewElements (const std::string& text)
     return true;
 }
 
+// Every attribute is a name, '=' and a quoted value: counting the '=' before
+// a quote bounds the attributes (a value may hold such a pair too, which
+// only counts more).
+bool hasFewAttributes (const std::string& text)
+{
+    int attributes = 0;
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+    {
+        if (text[i] == '=' && (text[i + 1] == '"' || text[i + 1] == '\''))
+        {
+            if (++attributes > maxXmlAttributes)
+                return false;
+        }
+    }
+    return true;
+}
+
 // JUCE's parser accepts a text that stops inside the root's start tag, as a
 // cut-off block does, and returns the attributes read so far; a whole
 // document ends with '>'. Ending so also keeps its entity reader, which steps
@@ -79,6 +96,8 @@ std::string describe (XmlRefusal refusal)
             return "the document is cut off";
         case XmlRefusal::tooManyElements:
             return "the document has more than " + std::to_string (maxXmlElements) + " elements";
+        case XmlRefusal::tooManyAttributes:
+            return "the document has more than " + std::to_string (maxXmlAttributes) + " attributes";
         case XmlRefusal::typeDeclaration:
             return "the document declares a document type or entities";
         case XmlRefusal::instructionAfterRoot:
@@ -95,6 +114,8 @@ XmlRefusal checkXmlText (const std::string& text)
         return XmlRefusal::cutOff;
     if (! hasFewElements (text))
         return XmlRefusal::tooManyElements;
+    if (! hasFewAttributes (text))
+        return XmlRefusal::tooManyAttributes;
     if (! declaresNoTypeOrEntities (text))
         return XmlRefusal::typeDeclaration;
     if (! hasNoInstructionAfterRootStart (text))

@@ -10,8 +10,10 @@
 // file), behind the checks that keep it from failing on hostile text. The
 // system's own writers never produce any text these checks refuse.
 
-// A state block or settings file holds a few hundred elements at most.
+// A state block or settings file holds a few hundred elements and
+// attributes at most.
 constexpr int maxXmlElements = 1024;
+constexpr int maxXmlAttributes = 8192;
 
 // Why a text is not handed to the parser, or was not a whole document.
 enum class XmlRefusal
@@ -19,6 +21,7 @@ enum class XmlRefusal
     none,
     cutOff,               // stops before its end: JUCE would keep what it read so far
     tooManyElements,      // JUCE's parser and its tree recurse per level: a deep one overflows the stack
+    tooManyAttributes,    // every attribute lookup walks them all: millions took seconds a read
     typeDeclaration,      // "<!DOCTYPE" or "<!ENTITY": entity expansion takes quadratic time
     instructionAfterRoot, // "<?" after the root starts: the parser loops for ever
     notXml,               // the parser found no document

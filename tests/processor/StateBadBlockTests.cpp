@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -156,6 +157,21 @@ TEST_F (BadStateBlock, isIgnoredWhenNestedDeeperThanTheParserCanGo)
     for (int i = 0; i < 5000; ++i)
         wide += "<a/>";
     EXPECT_TRUE (changesNothing (blockOf (wide + "</MYPLUGINSETTINGS>")));
+}
+
+// Every attribute lookup walks an element's attributes: two million of them
+// took seven seconds a read.
+TEST_F (BadStateBlock, isIgnoredWithMoreAttributesThanABlockHolds)
+{
+    std::string many = "<MYPLUGINSETTINGS uiWidth=\"5\" ";
+    for (int i = 0; i < 9000; ++i)
+        many += "a" + std::to_string (i) + "='1' ";
+    EXPECT_TRUE (changesNothing (blockOf (many + "/>")));
+
+    // A block as the writer writes it holds some 560.
+    auto p2 = makeProcessor();
+    const auto text = textOf (stateOf (*p2));
+    EXPECT_LT (std::count (text.begin(), text.end(), '='), 1000);
 }
 
 // JUCE's parser reads such a text for ever: it takes the instruction for
