@@ -275,8 +275,11 @@ void PluginEditor::importSysexFile (const std::string& path)
 {
     std::string writable = path;
     if (pluginProcessor->ImportSysex (writable.data()))
-        patchNameFromPath (path.c_str(), pluginProcessor->engine->patchName,
-                           sizeof (pluginProcessor->engine->patchName));
+    {
+        char name[256];
+        patchNameFromPath (path.c_str(), name, sizeof (name));
+        pluginProcessor->engine->RequestPatchName (name);
+    }
     else
         showHeldMessage ("Not an Alpha Juno .syx", 50);
 }

@@ -100,7 +100,12 @@ juce::String PluginEditor::currentStatusLine()
 {
     PluginProcessor& p = *pluginProcessor;
     if (p.midiLearnEnabled == 0)
-        return patchLine (p.engine->patchName, p.engine->chordCount, p.engine->chordNotes);
+    {
+        char name[256];
+        p.engine->CopyPatchName (name);
+        const auto chord = p.engine->CurrentChord();
+        return patchLine (name, chord.count, chord.notes);
+    }
 
     const int t = p.touchedParameter;
     std::printf ("touchedParameter = %d\n", t);

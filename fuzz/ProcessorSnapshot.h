@@ -111,8 +111,11 @@ public:
         chorus.length = p.engine->chorus->length;
     }
 
+    // As a host that stopped: no block runs, so the next input's loads
+    // take effect at once.
     void restore (PluginProcessor& p) const
     {
+        p.releaseResources();
         fields.restore (p);
         auto& e = *p.engine;
         engine.restore (e);

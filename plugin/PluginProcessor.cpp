@@ -101,7 +101,12 @@ void PluginProcessor::prepareToPlay (double, int)
     spareMidi.ensureSize (spareMidiBytes);
 }
 
-void PluginProcessor::releaseResources() {}
+// No block runs from here until the next one: the message thread's changes
+// to the notes take effect at once again.
+void PluginProcessor::releaseResources()
+{
+    engine->HostStopped();
+}
 double PluginProcessor::getTailLengthSeconds() const
 {
     return 0.0;

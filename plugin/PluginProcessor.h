@@ -125,7 +125,10 @@ public:
     int32_t patternKnob = 0;
 
 private:
+    void setParameterFromAudio (int index, float value);
+    void storeParameter (int index, float value);
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    void clearOutputs (juce::AudioBuffer<float>& buffer);
     void renderSegment (const AlphaJuno::PerformanceState& state, float* left, float* right, int start, int length);
     void dispatch (const uint8_t* data, int size);
     void handleController (int controller, int value);

@@ -9,6 +9,16 @@
 // MIDI buffer. Allocates nothing, locks nothing, touches no file.
 void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    // The first block after a start can meet a change the message thread is
+    // still carrying out on the engine: it then stays silent and drops its
+    // MIDI rather than touch the notes at the same time.
+    if (! engine->BeginBlock())
+    {
+        clearOutputs (buffer);
+        midi.clear();
+        return;
+    }
+
     renderBlock (buffer, midi);
 
     if (midiActivity > 0)
@@ -23,10 +33,7 @@ void PluginProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     const int numSamples = buffer.getNumSamples();
     const int numChannels = buffer.getNumChannels();
 
-    // Channels that carry audio input are not cleared: the voices add onto them.
-    const int lastOutput = std::min (getTotalNumOutputChannels(), numChannels);
-    for (int ch = getTotalNumInputChannels(); ch < lastOutput; ++ch)
-        buffer.clear (ch, 0, numSamples);
+    clearOutputs (buffer);
 
     float* left = numChannels > 0 ? buffer.getWritePointer (0) : silentChannel.get();
     float* right = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
@@ -76,6 +83,14 @@ void PluginProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
             break;
         start += length;
     }
+}
+
+// Channels that carry audio input are not cleared: the voices add onto them.
+void PluginProcessor::clearOutputs (juce::AudioBuffer<float>& buffer)
+{
+    const int lastOutput = std::min (getTotalNumOutputChannels(), buffer.getNumChannels());
+    for (int ch = getTotalNumInputChannels(); ch < lastOutput; ++ch)
+        buffer.clear (ch, 0, buffer.getNumSamples());
 }
 
 void PluginProcessor::renderSegment (const AlphaJuno::PerformanceState& state, float* left, float* right, int start,
@@ -148,12 +163,11 @@ void PluginProcessor::handleController (int controller, int value)
     const float amount = (float) value / 127.0f;
     const int target = touchedParameter;
 
-    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
     if (midiLearnEnabled == 0 || target < 0)
     {
         const int p = midiCCMap[controller];
         if (p >= 0 && p <= 116)
-            setParameter (p, amount);
+            setParameterFromAudio (p, amount);
         return;
     }
 
@@ -168,6 +182,5 @@ void PluginProcessor::handleController (int controller, int value)
     }
     midiCCMap[controller] = target;
     if (target <= 116)
-        setParameter (target, amount);
-    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+        setParameterFromAudio (target, amount);
 }

@@ -45,16 +45,30 @@ float PluginProcessor::getParameterDefaultValue (int index)
     return index >= 0 && index <= 116 ? defaultValues[index] : 0.0f;
 }
 
-// Runs on the message thread and, for learned controllers and received SysEx,
-// on the audio thread: plain stores only.
+// The host's and the editor's parameter changes, on the message thread:
+// plain stores, and the chord handed over to the audio thread.
 void PluginProcessor::setParameter (int index, float value)
+{
+    storeParameter (index, value);
+    if (isRawParameter (index))
+        engine->RequestChordUpdate();
+}
+
+// Learned controllers and received SysEx, on the audio thread, which owns
+// the chord.
+void PluginProcessor::setParameterFromAudio (int index, float value)
+{
+    storeParameter (index, value);
+    if (isRawParameter (index))
+        engine->UpdateChord();
+}
+
+void PluginProcessor::storeParameter (int index, float value)
 {
     touchedParameter = index;
     if (isRawParameter (index))
         value *= AlphaJuno::getParameterMax (index);
     engine->setParameterEverywhere (index, value);
-    if (isRawParameter (index))
-        engine->UpdateChord();
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -20,6 +20,8 @@ AlphaJuno::AlphaJuno (MTSClient* client)
         stream.reset (new float[maxSegment]);
 
     std::strcpy (patchName, "Init Patch");
+    publishChord();
+    publishPatchName();
 }
 
 AlphaJuno::~AlphaJuno() = default;
@@ -73,7 +75,7 @@ void AlphaJuno::InitPatch()
     for (const auto& row : reparameters)
         setParameterEverywhere (row.index, initPatchValue (row));
 
-    std::strcpy (patchName, "Init Patch");
+    RequestPatchName ("Init Patch");
 }
 
 void AlphaJuno::UpdateChord()
@@ -82,4 +84,5 @@ void AlphaJuno::UpdateChord()
     chordCount = count > 6 ? 6 : count;
     for (int k = 0; k < 6; ++k)
         chordNotes[k] = truncToInt (params[49 + k]);
+    publishChord();
 }

@@ -13,6 +13,8 @@
 
 int AlphaJuno::BeginSegment (const PerformanceState& state)
 {
+    TakeRequests();
+
     polyMode = truncToInt (params[38]);
     applyChordRule();
     portaTime = params[36] * 127.0f;

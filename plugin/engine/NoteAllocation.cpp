@@ -197,6 +197,7 @@ void AlphaJuno::recordChord()
     }
     params[48] = (float) k;
     chordCount = k;
+    publishChord();
 }
 
 void AlphaJuno::NoteOff (int noteNumber, int, int channel)

@@ -2,8 +2,7 @@
 
 #include "MTSLibrary.h"
 #include "TuningSysex.h"
-
-#include <atomic>
+#include "engine/LatestValue.h"
 
 namespace
 {
@@ -18,11 +17,15 @@ struct MTSClient
     // Hz per MIDI note; written and read on the audio thread only.
     double frequencies[128];
 
-    // The SysEx parser (audio thread) writes the name into the buffer not in
-    // use and then publishes it; the menu (message thread) reads the one in
-    // use. Byte 16 of each buffer is never written, so both stay terminated.
-    char scaleNames[2][scaleNameSize] = {};
-    std::atomic<int> currentName { 0 };
+    // The scale name: written by the SysEx parser (audio thread), read by the
+    // menu (message thread), which holds a copy of its own until its next
+    // read, however often the name changes meanwhile. Reading moves the
+    // reader's slot, which changes nothing the record's users see.
+    struct ScaleName
+    {
+        char text[scaleNameSize] = {};
+    };
+    mutable LatestValue<ScaleName> scaleName;
 };
 
 namespace mts
@@ -31,14 +34,13 @@ namespace
 {
 void publishScaleName (MTSClient& client, const char* name)
 {
-    const int next = 1 - client.currentName.load (std::memory_order_relaxed);
-    char* target = client.scaleNames[next];
+    char* target = client.scaleName.writeSlot().text;
     size_t length = 0;
     for (; length < scaleNameSize - 1 && name[length] != '\0'; ++length)
         target[length] = name[length];
-    for (; length < scaleNameSize - 1; ++length)
+    for (; length < scaleNameSize; ++length)
         target[length] = '\0';
-    client.currentName.store (next, std::memory_order_release);
+    client.scaleName.publish();
 }
 
 bool masterConnected (const Library& lib)
@@ -110,7 +112,8 @@ const char* scaleName (const MTSClient* client)
     if (masterConnected (lib) && lib.scaleName != nullptr)
         if (const char* name = lib.scaleName())
             return name;
-    return client->scaleNames[client->currentName.load (std::memory_order_acquire)];
+    client->scaleName.fetch();
+    return client->scaleName.readSlot().text;
 }
 
 void parseSysex (MTSClient* client, const uint8_t* data, size_t size)

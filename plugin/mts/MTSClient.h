@@ -26,7 +26,9 @@ bool hasMaster (const MTSClient* client);
 // number 1..16, or 0 for none. Audio thread: no allocation, no lock.
 double noteFrequency (const MTSClient* client, int note, int channel);
 
-// Name of the scale in use. The text stays valid until the next call.
+// Name of the scale in use, for one reader thread (the message thread). The
+// text stays valid and whole until the next call, however often the SysEx
+// parser renames the scale meanwhile.
 const char* scaleName (const MTSClient* client);
 
 // Hands a whole SysEx message (F0 .. F7) to the client. MIDI Tuning Standard

@@ -1,7 +1,15 @@
 // The standalone application: JUCE's standalone plug-in window around the
-// processor, plus a clean shutdown on SIGTERM and SIGHUP, so that a session
-// manager or a `kill` saves the state and tears the processor down like the
-// window's close button does.
+// processor, plus
+// - a clean shutdown on SIGTERM and SIGHUP, so that a session manager or a
+//   `kill` saves the state and tears the processor down like the window's
+//   close button does;
+// - the settings file read and written by the app itself (state/SettingsFile.h):
+//   a broken file is moved aside with one line on standard error, a file the
+//   app could not read is never written over, and a failed save says why;
+// - a saved state loaded from a regular file only.
+
+#include "state/SettingsFile.h"
+#include "state/StateFile.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -23,16 +31,19 @@ extern "C" void requestTermination (int)
     terminationRequested.store (true);
 }
 
+// SA_RESTART: a read or write the signal interrupts goes on rather than
+// failing half done.
 void installTerminationHandlers()
 {
     struct sigaction action = {};
     action.sa_handler = requestTermination;
+    action.sa_flags = SA_RESTART;
     sigemptyset (&action.sa_mask);
     sigaction (SIGTERM, &action, nullptr);
     sigaction (SIGHUP, &action, nullptr);
 }
 
-juce::PropertiesFile::Options settingsOptions (const juce::String& applicationName)
+std::string settingsPath (const juce::String& applicationName)
 {
     juce::PropertiesFile::Options options;
     options.applicationName = applicationName;
@@ -41,8 +52,116 @@ juce::PropertiesFile::Options settingsOptions (const juce::String& applicationNa
 #if JUCE_LINUX || JUCE_BSD
     options.folderName = "~/.config";
 #endif
-    return options;
+    return options.getDefaultFile().getFullPathName().toStdString();
 }
+
+void printLine (const std::string& line)
+{
+    if (! line.empty())
+        std::fprintf (stderr, "%s\n", line.c_str());
+}
+
+// The settings the shell reads and writes, kept in memory; the app saves
+// them when they changed.
+class Settings : public juce::PropertySet
+{
+public:
+    explicit Settings (std::string filePath)
+        : path (std::move (filePath))
+    {
+        removeSettingsLeftovers (path);
+        const auto load = loadSettingsFile (path);
+        printLine (load.message (path));
+        writable = load.mayBeWritten();
+        for (const auto& [name, value] : load.values)
+            getAllProperties().set (name, value);
+    }
+
+    // Saves when something changed; a failure is reported once until a
+    // save succeeds or fails for another reason.
+    void saveIfChanged()
+    {
+        if (! changed || ! writable)
+            return;
+        const auto written = saveSettingsFile (path, getAllProperties());
+        if (written.ok())
+        {
+            changed = false;
+            lastFailure.clear();
+            return;
+        }
+        if (written.reason != lastFailure)
+            printLine ("Halvorn1x: cannot save the settings to " + path + ": " + written.reason);
+        lastFailure = written.reason;
+    }
+
+    void propertyChanged() override { changed = true; }
+
+private:
+    const std::string path;
+    bool writable = true;
+    bool changed = false;
+    std::string lastFailure;
+};
+// JUCE's window with its "Options" menu, but "Load a saved state..." reads
+// the file as every input is read: a regular file, within a limit. (JUCE's
+// own item read a pipe or device without end.)
+class Window : public juce::StandaloneFilterWindow
+{
+public:
+    using juce::StandaloneFilterWindow::StandaloneFilterWindow;
+
+private:
+    enum
+    {
+        audioSettingsItem = 1,
+        saveStateItem,
+        loadStateItem,
+        resetItem
+    };
+
+    void buttonClicked (juce::Button*) override
+    {
+        juce::PopupMenu m;
+        m.addItem (audioSettingsItem, TRANS ("Audio/MIDI Settings..."));
+        m.addSeparator();
+        m.addItem (saveStateItem, TRANS ("Save current state..."));
+        m.addItem (loadStateItem, TRANS ("Load a saved state..."));
+        m.addSeparator();
+        m.addItem (resetItem, TRANS ("Reset to default state"));
+        m.showMenuAsync (juce::PopupMenu::Options(), juce::ModalCallbackFunction::forComponent (menuResult, this));
+    }
+
+    static void menuResult (int result, Window* window)
+    {
+        if (window == nullptr || result == 0)
+            return;
+        if (result == loadStateItem)
+            window->askUserToLoadState();
+        else
+            window->handleMenuResult (result);
+    }
+
+    void askUserToLoadState()
+    {
+        auto* holder = pluginHolder.get();
+        chooser = std::make_unique<juce::FileChooser> (TRANS ("Load a saved state"), holder->getLastFile());
+        chooser->launchAsync (
+            juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+            [holder] (const juce::FileChooser& fc)
+            {
+                if (fc.getResult() == juce::File())
+                    return;
+                holder->setLastFile (fc);
+                if (! restoreStateFile (*holder->processor, fc.getResult().getFullPathName().toRawUTF8()))
+                    juce::AlertWindow::showMessageBoxAsync (juce::AlertWindow::WarningIcon,
+                                                            TRANS ("Error whilst loading"),
+                                                            TRANS ("Couldn't read from the specified file!"));
+            });
+    }
+
+    std::unique_ptr<juce::FileChooser> chooser;
+};
 } // namespace
 
 class StandaloneApp : public juce::JUCEApplication, private juce::Timer
@@ -55,7 +174,6 @@ public:
         installTerminationHandlers();
         // The processor's diagnostic lines reach a pipe or log file as they happen.
         std::setvbuf (stdout, nullptr, _IOLBF, 0);
-        properties.setStorageParameters (settingsOptions (getApplicationName()));
     }
 
     const juce::String getApplicationName() override { return JucePlugin_Name; }
@@ -65,14 +183,16 @@ public:
 
     void initialise (const juce::String&) override
     {
+        settings = std::make_unique<Settings> (settingsPath (getApplicationName()));
+
         const auto background =
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
         // The processor's buses start disabled; asking for a stereo output here
         // makes the shell open the device with two output channels and enable them.
         juce::Array<juce::StandalonePluginHolder::PluginInOuts> channels;
         channels.add ({ 0, 2 });
-        window = std::make_unique<juce::StandaloneFilterWindow> (
-            getApplicationName(), background, properties.getUserSettings(), false, juce::String(), nullptr, channels);
+        window = std::make_unique<Window> (getApplicationName(), background, settings.get(), false, juce::String(),
+                                           nullptr, channels);
         window->setVisible (true);
         startTimer (100);
     }
@@ -81,7 +201,9 @@ public:
     {
         stopTimer();
         window = nullptr;
-        properties.saveIfNeeded();
+        if (settings != nullptr)
+            settings->saveIfChanged();
+        settings = nullptr;
     }
 
     void systemRequestedQuit() override
@@ -108,10 +230,20 @@ private:
     {
         if (terminationRequested.exchange (false))
             systemRequestedQuit();
+
+        // Changes are saved a few seconds after they happen, as JUCE's
+        // properties file did.
+        if (++ticksSinceSave >= ticksBetweenSaves)
+        {
+            ticksSinceSave = 0;
+            settings->saveIfChanged();
+        }
     }
 
-    juce::ApplicationProperties properties;
-    std::unique_ptr<juce::StandaloneFilterWindow> window;
+    static constexpr int ticksBetweenSaves = 30;
+    int ticksSinceSave = 0;
+    std::unique_ptr<Settings> settings;
+    std::unique_ptr<Window> window;
 };
 
 juce::JUCEApplicationBase* juce_CreateApplication()

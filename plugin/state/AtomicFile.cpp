@@ -1,50 +1,192 @@
 #include "AtomicFile.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
-// The replaced file keeps its permissions; a new one gets the usual 0644
-// rather than mkstemp's 0600.
-mode_t modeFor (const std::string& path)
+FileWrite failure (FileWrite::Failure kind, std::string reason)
 {
-    struct stat info;
-    if (stat (path.c_str(), &info) == 0 && S_ISREG (info.st_mode))
-        return info.st_mode & 07777;
-    return 0644;
+    FileWrite result;
+    result.failure = kind;
+    result.reason = std::move (reason);
+    return result;
 }
 
-bool writeAll (int fd, const std::string& text)
+FileWrite cannotCreate (std::string reason)
 {
-    for (size_t written = 0; written < text.size();)
+    return failure (FileWrite::Failure::cannotCreate, std::move (reason));
+}
+
+FileWrite cannotWrite (std::string reason)
+{
+    return failure (FileWrite::Failure::cannotWrite, std::move (reason));
+}
+
+// Sixteen hex digits that differ between processes, threads and calls.
+std::string uniqueDigits()
+{
+    static std::atomic<uint64_t> calls { 0 };
+    timespec now {};
+    clock_gettime (CLOCK_REALTIME, &now);
+    uint64_t x = ((uint64_t) getpid() << 40) ^ ((uint64_t) now.tv_sec << 30) ^ (uint64_t) now.tv_nsec ^
+                 (calls.fetch_add (1) + 1) * 0x9E3779B97F4A7C15ull;
+    // splitmix64's finaliser spreads every input bit over the digits.
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    x ^= x >> 31;
+    char digits[17];
+    std::snprintf (digits, sizeof (digits), "%016llx", (unsigned long long) x);
+    return digits;
+}
+
+// The file a symbolic link at path names, else path itself.
+bool resolveTarget (const char* path, std::string& target, std::string& reason)
+{
+    struct stat info;
+    if (lstat (path, &info) != 0 || ! S_ISLNK (info.st_mode))
     {
-        const ssize_t n = write (fd, text.data() + written, text.size() - written);
-        if (n > 0)
-            written += (size_t) n;
-        else if (! (n < 0 && errno == EINTR))
+        target = path;
+        return true;
+    }
+    std::unique_ptr<char, decltype (&std::free)> resolved (realpath (path, nullptr), &std::free);
+    if (resolved == nullptr)
+    {
+        reason = std::string ("is a symbolic link that leads nowhere (") + std::strerror (errno) + ")";
+        return false;
+    }
+    target = resolved.get();
+    return true;
+}
+
+} // namespace
+
+bool writeAllBytes (int fd, const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const uint8_t*> (data);
+    while (size > 0)
+    {
+        const ssize_t written = write (fd, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
             return false;
+        bytes += written;
+        size -= (size_t) written;
     }
     return true;
 }
-} // namespace
+
+std::string temporaryNamePrefix (const std::string& fileName)
+{
+    // Long names are cut so that the temporary name stays within the
+    // 255 bytes a folder entry may hold.
+    return "." + fileName.substr (0, 200) + ".";
+}
+
+ReplacementFile::ReplacementFile (const char* path)
+{
+    if (path == nullptr || path[0] == '\0')
+    {
+        state = cannotCreate ("no file name");
+        return;
+    }
+
+    std::string reason;
+    if (! resolveTarget (path, target, reason))
+    {
+        state = cannotCreate (reason);
+        return;
+    }
+
+    struct stat existing;
+    const bool exists = stat (target.c_str(), &existing) == 0;
+    if (! exists && errno != ENOENT)
+        state = cannotCreate (std::strerror (errno));
+    else if (exists && S_ISDIR (existing.st_mode))
+        state = cannotCreate ("is a folder");
+    else if (exists && ! S_ISREG (existing.st_mode))
+        state = cannotCreate ("is not a regular file (a pipe, device or socket)");
+    else if (exists && access (target.c_str(), W_OK) != 0)
+        state = cannotCreate (std::strerror (errno));
+    if (! state.ok())
+        return;
+
+    const size_t slash = target.rfind ('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr (0, slash));
+    const std::string name = slash == std::string::npos ? target : target.substr (slash + 1);
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
+    {
+        temporary = folder + "/" + temporaryNamePrefix (name) + uniqueDigits() + temporaryNameSuffix;
+        fd = open (temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+    {
+        state = cannotCreate (std::strerror (errno));
+        temporary.clear();
+        return;
+    }
+
+    // A replaced file keeps its permissions.
+    if (exists)
+        fchmod (fd, existing.st_mode & 07777);
+}
+
+ReplacementFile::~ReplacementFile()
+{
+    discard();
+}
+
+void ReplacementFile::discard()
+{
+    if (fd >= 0)
+        close (fd);
+    fd = -1;
+    if (! temporary.empty())
+        unlink (temporary.c_str());
+    temporary.clear();
+}
+
+FileWrite ReplacementFile::commit()
+{
+    if (! state.ok())
+        return state;
+    const bool synced = fsync (fd) == 0;
+    const int syncError = errno;
+    const bool closed = close (fd) == 0;
+    fd = -1;
+    if (! synced || ! closed)
+        state = cannotWrite (std::strerror (synced ? errno : syncError));
+    else if (rename (temporary.c_str(), target.c_str()) != 0)
+        state = cannotWrite (std::strerror (errno));
+    else
+        temporary.clear();
+    discard();
+    return state;
+}
+
+FileWrite replaceFileWith (const char* path, const void* data, size_t size)
+{
+    ReplacementFile file (path);
+    if (! file.status().ok())
+        return file.status();
+    if (! writeAllBytes (file.descriptor(), data, size))
+        return cannotWrite (std::strerror (errno));
+    return file.commit();
+}
 
 bool replaceFileContents (const std::string& path, const std::string& text)
 {
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp (temporary.data());
-    if (fd < 0)
-        return false;
-
-    bool ok = fchmod (fd, modeFor (path)) == 0;
-    ok = ok && writeAll (fd, text);
-    ok = ok && fsync (fd) == 0;
-    ok = close (fd) == 0 && ok;
-    ok = ok && std::rename (temporary.c_str(), path.c_str()) == 0;
-    if (! ok)
-        unlink (temporary.c_str());
-    return ok;
+    return replaceFileWith (path.c_str(), text.data(), text.size()).ok();
 }

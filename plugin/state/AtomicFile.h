@@ -1,10 +1,72 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
-// Replaces the file at `path` with `text`: the text goes to a new temporary
-// file beside it (created exclusively, so nothing planted there is written
-// through), which then takes the file's name. A crash or a full disk leaves
-// the old file whole. False, with no temporary file left, when any step
-// fails.
+// Writing the system's own files. The bytes go to a new file created
+// exclusively, under a unique hidden name, in the target's folder, reach the
+// disk, and that file is then renamed over the target: a reader never sees
+// half a file, a crash or a failed write leaves the old file whole, a link
+// planted at a temporary name is never followed, and two writers of one
+// target never share a temporary file (the last rename wins).
+//
+// A symbolic link at the target is followed: the file it names is replaced
+// and the link stays. A target that is a folder, a pipe or a device, or an
+// existing file this process may not write (a read-only file), is left alone.
+
+struct FileWrite
+{
+    enum class Failure
+    {
+        none,
+        cannotCreate, // the target or its folder refused a new file
+        cannotWrite,  // writing or replacing failed after the file was created
+    };
+
+    Failure failure = Failure::none;
+    std::string reason; // the system's words, or "is a folder", ...
+
+    bool ok() const { return failure == Failure::none; }
+};
+
+FileWrite replaceFileWith (const char* path, const void* data, size_t size);
+
+// The same for a text, when only success counts.
 bool replaceFileContents (const std::string& path, const std::string& text);
+
+// Writes all size bytes to the descriptor, going on after interruptions;
+// false when the system refuses (errno says why).
+bool writeAllBytes (int fd, const void* data, size_t size);
+
+// The same in steps, for writers that fill the file bit by bit: the
+// constructor checks the target and creates the temporary file (see
+// status()), the writer writes to descriptor(), and commit() renames the
+// file over the target. A file not committed is removed.
+class ReplacementFile
+{
+public:
+    explicit ReplacementFile (const char* target);
+    ~ReplacementFile();
+    ReplacementFile (const ReplacementFile&) = delete;
+    ReplacementFile& operator= (const ReplacementFile&) = delete;
+
+    const FileWrite& status() const { return state; }
+    int descriptor() const { return fd; }
+    const std::string& temporaryPath() const { return temporary; }
+
+    // Closes the file and renames it over the target; a failure removes it.
+    FileWrite commit();
+
+private:
+    void discard();
+
+    FileWrite state;
+    std::string target, temporary;
+    int fd = -1;
+};
+
+// The name prefix and suffix of the temporary files beside `fileName`
+// (".<fileName>." and ".tmp"), for cleaning up after a write that a kill cut
+// short.
+std::string temporaryNamePrefix (const std::string& fileName);
+constexpr const char* temporaryNameSuffix = ".tmp";

@@ -7,15 +7,19 @@
 #include <algorithm>
 #include <vector>
 
+// The old patch's notes are released at the audio thread's next segment
+// start, before the new chord and name take over; the values are stored now.
 void applyPatchFile (AlphaJuno& engine, const PatchFileValues& file, const char* path)
 {
-    engine.AllNotesOff();
+    engine.RequestAllNotesOff();
     engine.InitPatch();
-    patchNameFromPath (path, engine.patchName, sizeof (engine.patchName));
+    char name[sizeof (engine.patchName)];
+    patchNameFromPath (path, name, sizeof (name));
+    engine.RequestPatchName (name);
     for (int i = 0; i < numParameters; ++i)
         if (file.present[i])
             engine.params[i] = file.values[i];
-    engine.UpdateChord();
+    engine.RequestChordUpdate();
     if (file.valueSeen)
         engine.copyParametersToVoices (0, numParameters);
 }

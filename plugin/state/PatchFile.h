@@ -24,10 +24,10 @@ extern const char* const patchProductID;
 // rows hold.
 std::string patchFileText (AlphaJuno& engine);
 
-// Saves patchFileText (engine) to `path`. The text goes to a new temporary
-// file beside `path` that then replaces it, so a failed save leaves any
-// earlier file whole. When anything fails, "Could not open output
-// file:<path>" goes to standard output and the result is false.
+// Saves patchFileText (engine) to `path` through replaceFileWith, so a failed
+// save leaves any earlier file whole. When anything fails (no folder, a folder
+// or a read-only file in the way, a write or the replacing), "Could not open
+// output file:<path>" goes to standard output and the result is false.
 bool writePatchFile (AlphaJuno& engine, const char* path);
 
 // What a patch file sets, by parameter number.
@@ -57,7 +57,9 @@ void parsePatchFile (const uint8_t* data, size_t size, PatchFileValues& result);
 float patchValueFromFile (double fileValue, int max);
 
 // Stops every note, applies the init patch, names the patch after `path`, sets
-// what the file holds and recomputes the chord.
+// what the file holds and recomputes the chord. Message thread: the notes-off,
+// the name and the chord go through the engine's requests, which the audio
+// thread carries out at its next segment start while blocks run.
 void applyPatchFile (AlphaJuno& engine, const PatchFileValues& file, const char* path);
 
 // AlphaJuno::LoadPatch once the file's bytes are read: stops every note,

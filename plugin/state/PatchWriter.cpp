@@ -49,9 +49,10 @@ void appendSectionClose (std::string& text)
 
 std::string patchFileText (AlphaJuno& engine)
 {
-    engine.params[48] = (float) engine.chordCount;
+    const auto chord = engine.CurrentChord();
+    engine.params[48] = (float) chord.count;
     for (int k = 0; k < 6; ++k)
-        engine.params[49 + k] = (float) engine.chordNotes[k];
+        engine.params[49 + k] = (float) chord.notes[k];
     const float* params = engine.params;
 
     const std::string id = patchProductID;
@@ -83,8 +84,8 @@ bool writePatchFile (AlphaJuno& engine, const char* path)
     const std::string text = patchFileText (engine);
     if (path == nullptr)
         return false;
-    if (replaceFileContents (path, text))
-        return true;
-    std::printf ("Could not open output file:%s\n", path);
-    return false;
+    const auto written = replaceFileWith (path, text.data(), text.size());
+    if (! written.ok())
+        std::printf ("Could not open output file:%s\n", path);
+    return written.ok();
 }

@@ -3,6 +3,8 @@
 #include "AtomicFile.h"
 
 #include "AlphaJunoSysex.h"
+#include "AtomicFile.h"
+#include "FileBytes.h"
 #include "MidiBufferCapacity.h"
 
 #include <cstdio>
@@ -10,8 +12,7 @@
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
-// Audio thread: plain stores through the processor's own setParameter, which
-// does not tell the host. Allocates nothing.
+// Audio thread: plain stores that the host is not told of. Allocates nothing.
 void PluginProcessor::receiveSysexMessage (const uint8_t* data, int size)
 {
     using Kind = alphajuno::ReceivedMessage::Kind;
@@ -19,7 +20,7 @@ void PluginProcessor::receiveSysexMessage (const uint8_t* data, int size)
     switch (message.kind)
     {
         case Kind::parameter:
-            setParameter (sysex_map[message.row].paramIndex, message.value);
+            setParameterFromAudio (sysex_map[message.row].paramIndex, message.value);
             break;
         case Kind::deltaStep:
             // Counts wrap rather than overflow.
@@ -28,9 +29,9 @@ void PluginProcessor::receiveSysexMessage (const uint8_t* data, int size)
             break;
         case Kind::tone:
             for (int i = 0; i < message.toneCount; ++i)
-                setParameter (sysex_map[i].paramIndex, message.toneValues[i]);
+                setParameterFromAudio (sysex_map[i].paramIndex, message.toneValues[i]);
             if (message.nameLength > 0)
-                std::memcpy (engine->patchName, message.name, (size_t) message.nameLength + 1);
+                engine->SetPatchNameFromAudio (message.name);
             break;
         case Kind::ignored:
             break;
@@ -66,9 +67,7 @@ void PluginProcessor::transmitToneChanges (juce::MidiBuffer& midi)
 
 bool PluginProcessor::ImportSysex (char* path)
 {
-    if (path == nullptr)
-        return false;
-    std::FILE* file = std::fopen (path, "rb");
+    std::FILE* file = openRegularFileStream (path);
     if (file == nullptr)
         return false;
     uint8_t bytes[alphajuno::namedAprSize];
@@ -92,7 +91,7 @@ bool PluginProcessor::ExportSysex (const char* path) const
     alphajuno::toneImage (engine->params, tone);
     uint8_t bytes[alphajuno::aprSize];
     alphajuno::writeApr (tone, bytes);
-    return replaceFileContents (path, std::string (reinterpret_cast<const char*> (bytes), sizeof (bytes)));
+    return replaceFileWith (path, bytes, sizeof (bytes)).ok();
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -57,8 +57,8 @@ void applyEngine (PluginProcessor& p, const StateBlockContent& content)
         p.programValues[i] = value;
         engine.setParameterEverywhere (i, value);
     }
-    engine.UpdateChord();
-    std::memcpy (engine.patchName, content.patchName, sizeof (engine.patchName));
+    engine.RequestChordUpdate();
+    engine.RequestPatchName (content.patchName);
 }
 
 void applyMaps (PluginProcessor& p, const StateBlockContent& content)
@@ -100,7 +100,9 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
         e->setAttribute (stateNames::parameterCount, numParameters);
         for (int i = 0; i < numParameters; ++i)
             setReal (*e, stateNames::parameterPrefix + juce::String (i), (double) engine->params[i]);
-        e->setAttribute (stateNames::patchName, patchNameText (engine->patchName));
+        char name[sizeof (engine->patchName)];
+        engine->CopyPatchName (name);
+        e->setAttribute (stateNames::patchName, patchNameText (name));
     }
 
     auto* cc = root.createNewChildElement (stateNames::controllerMap);

@@ -1,74 +1,22 @@
 #include "StateBlockReader.h"
 
+#include "GuardedXml.h"
 #include "WellFormedUtf8.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace
 {
 constexpr uint32_t xmlMagic = 0x21324356;
 constexpr int headerSize = 8;
 
-// JUCE's parser recurses once per nesting level, and so does freeing the tree:
-// a block nested deeply enough would overflow the stack. Every element opens
-// with a '<' followed by neither '/', '!' nor '?', so counting those bounds
-// the depth. A block of this plug-in holds at most a few hundred elements.
-constexpr int maxElements = 1024;
-
 uint32_t readLittleEndian32 (const uint8_t* p)
 {
     return (uint32_t) p[0] | (uint32_t) p[1] << 8 | (uint32_t) p[2] << 16 | (uint32_t) p[3] << 24;
-}
-
-bool hasFewElements (const std::string& text)
-{
-    int openings = 0;
-    for (size_t i = 0; i + 1 < text.size(); ++i)
-    {
-        if (text[i] == '<' && text[i + 1] != '/' && text[i + 1] != '!' && text[i + 1] != '?')
-        {
-            if (++openings > maxElements)
-                return false;
-        }
-    }
-    return true;
-}
-
-// JUCE's parser accepts a text that stops inside the root's start tag, as a
-// cut-off block does, and returns the attributes read so far; a whole
-// document ends with '>'. Ending so also keeps its entity reader, which steps
-// over the character after a bad escape, from stepping over the final 0.
-bool endsWithTagEnd (const std::string& text)
-{
-    size_t length = text.size();
-    while (length > 0 && juce::CharacterFunctions::isWhitespace (text[length - 1]))
-        --length;
-    return length > 0 && text[length - 1] == '>';
-}
-
-// JUCE's parser takes a processing instruction inside an element for white
-// space, and when text follows it, steps back before it and reads it again,
-// for ever. Blocks have one only ahead of the root (the XML declaration), so
-// a text with "<?" after the first start tag is refused.
-bool hasNoInstructionAfterRootStart (const std::string& text)
-{
-    for (size_t i = 0; i + 1 < text.size(); ++i)
-    {
-        if (text[i] == '<' && text[i + 1] != '?' && text[i + 1] != '!')
-            return text.find ("<?", i) == std::string::npos;
-    }
-    return true;
-}
-
-std::unique_ptr<juce::XmlElement> parseText (const uint8_t* bytes, size_t length)
-{
-    // The text ends at its first 0, where JUCE's string would end it.
-    const std::string text = wellFormedUtf8 (reinterpret_cast<const char*> (bytes), length);
-    if (! endsWithTagEnd (text) || ! hasFewElements (text) || ! hasNoInstructionAfterRootStart (text))
-        return {};
-    return juce::XmlDocument (juce::String (juce::CharPointer_UTF8 (text.c_str()))).getDocumentElement();
 }
 
 // Tags are compared without regard to case, as JUCE's child lookup does.
@@ -199,17 +147,35 @@ void readIntTable (const juce::XmlElement& table, const char* prefix, int32_t (&
 }
 } // namespace
 
-bool readStateBlock (const uint8_t* data, int size, StateBlockContent& content)
+bool readStateBlock (const uint8_t* data, int size, StateBlockContent& content, std::string* refusal)
 {
-    if (data == nullptr || size <= headerSize || readLittleEndian32 (data) != xmlMagic)
+    auto refuse = [refusal] (std::string why)
+    {
+        if (refusal != nullptr)
+            *refusal = std::move (why);
         return false;
+    };
+    if (data == nullptr || size <= headerSize)
+        return refuse ("too short for a state block (" + std::to_string (data == nullptr ? 0 : std::max (size, 0)) +
+                       " bytes)");
+    if (const uint32_t magic = readLittleEndian32 (data); magic != xmlMagic)
+    {
+        char hex[16];
+        std::snprintf (hex, sizeof (hex), "%08x", magic);
+        return refuse (std::string ("no state block: wrong magic number 0x") + hex);
+    }
     const uint32_t textLength = readLittleEndian32 (data + 4);
     if (textLength == 0)
-        return false;
+        return refuse ("the state block holds no document");
 
-    const auto xml = parseText (data + headerSize, std::min ((size_t) textLength, (size_t) (size - headerSize)));
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateNames::root))
-        return false;
+    XmlRefusal xmlRefusal = XmlRefusal::none;
+    const auto xml = parseGuardedXml (reinterpret_cast<const char*> (data + headerSize),
+                                      std::min ((size_t) textLength, (size_t) (size - headerSize)), xmlRefusal);
+    if (xml == nullptr)
+        return refuse (describe (xmlRefusal));
+    if (! xml->getTagName().equalsIgnoreCase (stateNames::root))
+        return refuse ("the state block belongs to another plug-in (root element '" + xml->getTagName().toStdString() +
+                       "')");
 
     readRootAttributes (*xml, content);
     if (const auto* engine = findChild (*xml, stateNames::engine))

@@ -3,6 +3,7 @@
 #include "StateAttributes.h"
 
 #include <cstdint>
+#include <string>
 
 // Everything a valid state block holds, read without touching the processor.
 struct StateBlockContent
@@ -42,8 +43,9 @@ struct StateBlockContent
 };
 
 // Reads a state block (JUCE's binary XML wrapper: magic 0x21324356, the
-// text's length n, n bytes of XML, a 0). False, with content unspecified, for
-// a block that is too short, has another magic or n = 0, does not parse as a
-// whole document, holds a processing instruction after the root's start or
-// has another root; nothing beyond size is read.
-bool readStateBlock (const uint8_t* data, int size, StateBlockContent& content);
+// text's length n, n bytes of XML, a 0). False, with content unspecified and
+// the reason in `refusal` when one is given, for a block that is too short,
+// has another magic or n = 0, holds a text the guarded XML parser refuses
+// (GuardedXml.h) or has another root; nothing beyond size is read. Every
+// reader of a state block goes through here.
+bool readStateBlock (const uint8_t* data, int size, StateBlockContent& content, std::string* refusal = nullptr);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sys/stat.h>
 
 using namespace panel_test;
 
@@ -165,6 +166,27 @@ TEST_F (EditorLifecycle, UnwritableGuiIniIsSkippedAndSettingsFilesNeedToBeFiles)
     harness.close();
     EXPECT_TRUE (harness.data.file ("Gui.ini").isDirectory());
     EXPECT_EQ (harness.data.file ("Gui.ini").getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
+
+TEST_F (EditorLifecycle, PipesCountAsMissingFiles)
+{
+    // A pipe in place of any of the editor's files would block the message
+    // thread at its opening; each counts as missing.
+    harness.writeStrip ("Skin/knob.png", 4, 10, 10);
+    harness.writeText ("Halv-2x.skn", "BACKGROUND \"Skin/panel.png\", 0,0,800,400\n"
+                                      "kVCFFreq \"Skin/knob.png\", 100,100,10,10,0\n");
+    for (const char* name : { "Gui.ini", "Gfx", "Skin/panel.png" })
+        ASSERT_EQ (mkfifo (harness.data.file (name).getFullPathName().toRawUTF8(), 0644), 0) << name;
+    auto& editor = harness.open();
+    EXPECT_STREQ (skinDir, "Halv-2x.skn");
+    EXPECT_EQ (editor.gui->getWidth(), 1000);
+    EXPECT_FALSE (editor.gui->background->isValid());
+    EXPECT_TRUE (harness.control ("kVCFFreq")->image->isValid());
+    harness.close();
+
+    harness.data.file ("Halv-2x.skn").deleteFile();
+    ASSERT_EQ (mkfifo (harness.data.file ("Halv-2x.skn").getFullPathName().toRawUTF8(), 0644), 0);
+    EXPECT_EQ (harness.open().numWidgets, 0);
 }
 
 TEST_F (EditorLifecycle, GuiIniIsReplacedWholeNeverLeftCut)

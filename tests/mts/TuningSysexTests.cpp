@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -223,6 +226,44 @@ TEST_F (MtsSysex, dumpNamesLoseTrailingBlanksOnly)
         send (dump (0x01, c.sent, equalTemperedWords()));
         EXPECT_EQ (std::string (mts::scaleName (client)), c.kept);
     }
+}
+
+// The menu reads the name on the message thread while the audio thread's
+// parser renames the scale: the text it holds stays the one it read.
+TEST_F (MtsSysex, aNameReadStaysWholeWhileTheScaleIsRenamed)
+{
+    send (dump (0x01, "First", equalTemperedWords()));
+    const char* held = mts::scaleName (client);
+    send (dump (0x01, "Second", equalTemperedWords()));
+    send (dump (0x01, "Third", equalTemperedWords()));
+    send (dump (0x01, "Fourth", equalTemperedWords()));
+    EXPECT_STREQ (held, "First");
+    EXPECT_STREQ (mts::scaleName (client), "Fourth");
+}
+
+TEST_F (MtsSysex, aReaderNeverSeesHalfOfTwoNames)
+{
+    const std::string a (16, 'A'), b (16, 'B');
+    const auto renameA = dump (0x01, a, equalTemperedWords());
+    const auto renameB = dump (0x01, b, equalTemperedWords());
+    send (renameA);
+
+    std::atomic<bool> stop { false };
+    std::thread audio (
+        [&]
+        {
+            for (int i = 0; ! stop; ++i)
+                send (i % 2 == 0 ? renameB : renameA);
+        });
+    int torn = 0;
+    for (int i = 0; i < 200000; ++i)
+    {
+        const std::string name = mts::scaleName (client);
+        torn += name != a && name != b ? 1 : 0;
+    }
+    stop = true;
+    audio.join();
+    EXPECT_EQ (torn, 0);
 }
 
 TEST_F (MtsSysex, keyBasedDumpSetsTheTableAndTheName)

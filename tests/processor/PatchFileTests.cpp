@@ -94,12 +94,15 @@ TEST (PatchWriter, replacesAnOldFileWholeAndReportsAFailedReplace)
     EXPECT_EQ (std::count (text.begin(), text.end(), '\n'), 176);
     EXPECT_EQ (text.find ('x' + std::string (10, 'x')), std::string::npos);
 
-    // A folder in the way: the text is written aside, then cannot replace it.
+    // A folder in the way stays, and nothing is left beside it.
     s.data.file ("folder.repatch").createDirectory();
     const auto folderPath = s.data.path() + "folder.repatch";
     EXPECT_FALSE (writePatchFile (s.engine, folderPath.c_str()));
     EXPECT_TRUE (s.data.file ("folder.repatch").isDirectory());
-    EXPECT_FALSE (s.data.file ("folder.repatch.tmp").exists());
+    EXPECT_EQ (s.data.file ("").getNumberOfChildFiles (
+                   juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"),
+               2);
+    EXPECT_EQ (s.data.file ("").getNumberOfChildFiles (juce::File::findFilesAndDirectories, ".*"), 0);
 }
 
 TEST (PatchName, followsThePathRules)

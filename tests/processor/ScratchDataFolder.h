@@ -2,8 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 // A fresh data folder for one test: HALVORN1X_DATA_DIR points at it while
 // the object lives, and both the folder and the variable's old value are
@@ -12,10 +14,8 @@ class ScratchDataFolder
 {
 public:
     explicit ScratchDataFolder (const char* name = "halvorn1x-scratch")
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile (juce::String::fromUTF8 (name), "", false))
+        : folder (uniqueFolder (name))
     {
-        folder.createDirectory();
         if (const char* old = std::getenv (variable))
         {
             hadOldValue = true;
@@ -41,6 +41,18 @@ public:
 
     juce::File file (const char* relative) const { return folder.getChildFile (relative); }
 
+    // The names in a folder below this one (hidden ones included, links not
+    // followed), sorted.
+    std::vector<std::string> entries (const char* relative = "") const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : juce::RangedDirectoryIterator (
+                 file (relative), false, "*", juce::File::findFilesAndDirectories, juce::File::FollowSymlinks::no))
+            names.push_back (entry.getFile().getFileName().toStdString());
+        std::sort (names.begin(), names.end());
+        return names;
+    }
+
     // Writes `text` to a file below the folder, creating its parent folders.
     std::string write (const char* relative, const std::string& text) const
     {
@@ -51,6 +63,17 @@ public:
     }
 
 private:
+    // Made atomically: test binaries that ctest runs side by side must never
+    // share a folder.
+    static juce::File uniqueFolder (const char* name)
+    {
+        std::string path = juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName().toStdString() +
+                           "/" + name + "-XXXXXX";
+        if (mkdtemp (path.data()) == nullptr)
+            return {};
+        return juce::File (juce::String::fromUTF8 (path.c_str()));
+    }
+
     static constexpr const char* variable = "HALVORN1X_DATA_DIR";
     juce::File folder;
     bool hadOldValue = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -158,6 +159,21 @@ TEST_F (BadStateBlock, isIgnoredWhenNestedDeeperThanTheParserCanGo)
     EXPECT_TRUE (changesNothing (blockOf (wide + "</MYPLUGINSETTINGS>")));
 }
 
+// Every attribute lookup walks an element's attributes: two million of them
+// took seven seconds a read.
+TEST_F (BadStateBlock, isIgnoredWithMoreAttributesThanABlockHolds)
+{
+    std::string many = "<MYPLUGINSETTINGS uiWidth=\"5\" ";
+    for (int i = 0; i < 9000; ++i)
+        many += "a" + std::to_string (i) + "='1' ";
+    EXPECT_TRUE (changesNothing (blockOf (many + "/>")));
+
+    // A block as the writer writes it holds some 560.
+    auto p2 = makeProcessor();
+    const auto text = textOf (stateOf (*p2));
+    EXPECT_LT (std::count (text.begin(), text.end(), '='), 1000);
+}
+
 // JUCE's parser reads such a text for ever: it takes the instruction for
 // white space, meets text and steps back before the instruction.
 TEST_F (BadStateBlock, isIgnoredWhenAnInstructionStandsAfterTheRootStarts)
@@ -175,6 +191,29 @@ TEST_F (BadStateBlock, isIgnoredWhenAnInstructionStandsAfterTheRootStarts)
     // The declaration ahead of the root is the one instruction a block holds.
     restore (*p, blockOf ("<?xml version=\"1.0\"?> <!-- a --> <MYPLUGINSETTINGS uiWidth=\"5\"/>"));
     EXPECT_EQ (p->uiWidth, 5);
+}
+
+// JUCE expands an internal entity by searching the whole declaration at
+// every reference: 10,000 references of a 1,000-character entity took 43 s.
+// The writer never declares anything, so any declaration is refused.
+TEST_F (BadStateBlock, isIgnoredWhenItDeclaresATypeOrEntities)
+{
+    const std::string entity = "<!ENTITY e \"" + std::string (1000, 'X') + "\">";
+    const auto references = juce::String::repeatedString ("&e;", 20).toStdString();
+    const std::string cases[] = {
+        "<!DOCTYPE MYPLUGINSETTINGS [" + entity + "]><MYPLUGINSETTINGS uiWidth=\"5\" Cutoff=\"" + references + "\"/>",
+        "<!doctype MYPLUGINSETTINGS><MYPLUGINSETTINGS uiWidth=\"5\"/>",
+        "<MYPLUGINSETTINGS uiWidth=\"5\"><!ENTITY e \"x\"></MYPLUGINSETTINGS>",
+        "<?xml version=\"1.0\"?><!DOCTYPE x SYSTEM \"/dev/zero\"><MYPLUGINSETTINGS uiWidth=\"5\"/>",
+    };
+    for (const auto& text : cases)
+        EXPECT_TRUE (changesNothing (blockOf (text))) << text.substr (0, 60);
+
+    // The writer escapes every '<' of a name: such a name comes back.
+    std::strcpy (p->engine->patchName, "<!DOCTYPE x [<!ENTITY e \"y\">]>");
+    auto other = makeProcessor();
+    restore (*other, stateOf (*p));
+    EXPECT_STREQ (other->engine->patchName, p->engine->patchName);
 }
 
 // Damaged blocks either restore or change nothing; either way the processor

@@ -160,4 +160,33 @@ TEST (AudioThread, everyNumberOfVoicesOnEveryPathIsAllocationFree)
     voicepack::usePath (voicepack::Path::widest);
 }
 
+// The message thread hands the notes-off of a patch load, its chord and its
+// name to the audio thread; carrying them out, and publishing the chord and
+// name back, allocates nothing and takes no lock. The loads themselves run
+// outside the counted block, on the message thread's side.
+TEST (AudioThread, carryingOutAPatchLoadDoesNotAllocate)
+{
+    Host host (44100.0, 256, 2);
+    host.processor->transmitSysex = 0;
+    host.processor->setParameter (38, 1.0f);
+    ASSERT_EQ (host.block (256, { { 0x90, 60, 100 }, { 0x90, 64, 100 } }), 0);
+
+    const auto patch = juce::File::createTempFile (".repatch");
+    patch.replaceWithText ("<Value property=\"chordcount\" type=\"number\" >\n 12\n</Value>\n");
+    host.processor->loadPatch (patch.getFullPathName().toRawUTF8());
+    patch.deleteFile();
+    host.processor->setParameter (48, 1.0f);
+    EXPECT_EQ (host.block (256, { { 0x90, 67, 100 } }), 0);
+    EXPECT_EQ (host.processor->engine->chordCount, 6);
+
+    // A chord the audio thread records itself, and a name it receives.
+    host.processor->setParameter (46, 1.0f);
+    std::vector<uint8_t> named = { 0xF0, 0x41, 0x35, 0x00, 0x23, 0x20, 0x01 };
+    named.insert (named.end(), 36, 0x10);
+    named.insert (named.end(), 10, 0x01);
+    named.push_back (0xF7);
+    EXPECT_EQ (host.block (256, { { 0x90, 62, 100 }, named }), 0);
+    EXPECT_STREQ (host.processor->engine->patchName, "BBBBBBBBBB");
+}
+
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

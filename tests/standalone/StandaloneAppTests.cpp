@@ -1,4 +1,5 @@
 #include "../processor/ProcessorFixture.h"
+#include "../processor/SpecialFiles.h"
 #include "ChildProcess.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -168,6 +169,137 @@ TEST (StandaloneApp, survivesCorruptSettings)
         EXPECT_EQ (app->stop (SIGTERM, stopTimeoutMs), 0) << scratch.errors().loadFileAsString();
         EXPECT_NE (app->output().find (versionLine), std::string::npos);
     }
+}
+
+// Lines the app itself printed on standard error.
+std::vector<std::string> appLines (const Scratch& scratch)
+{
+    juce::StringArray lines;
+    lines.addLines (scratch.errors().loadFileAsString());
+    std::vector<std::string> ours;
+    for (const auto& line : lines)
+        if (line.startsWith ("Halvorn1x: "))
+            ours.push_back (line.toStdString());
+    return ours;
+}
+
+// Each of these crashed the app at start (stack overflow), aborted it in
+// JUCE's Base64 reader (a size prefix that allocates without bound) or hung
+// it for ever, at every start, until the file was found and deleted.
+TEST (StandaloneApp, aBrokenSettingsFileIsMovedAsideAndTheAppStartsWithDefaults)
+{
+    const auto deep = juce::String::repeatedString ("<a>", 100000).toStdString();
+    const auto references = juce::String::repeatedString ("&e;", 10000).toStdString();
+
+    const std::pair<const char*, std::string> cases[] = {
+        { "state size -1", "  <VALUE name=\"filterState\" val=\"-1.QUJD\"/>\n" },
+        { "state size 2147483648", "  <VALUE name=\"filterState\" val=\"2147483648.QUJD\"/>\n" },
+        { "state size 4294967295", "  <VALUE name=\"filterState\" val=\"4294967295.QUJD\"/>\n" },
+        { "state size -2147483648", "  <VALUE name=\"filterState\" val=\"-2147483648.QUJD\"/>\n" },
+        { "100,000 nested elements", deep },
+        { "an instruction after the root", "<?p?>text" },
+        { "an entity with 10,000 references", "<VALUE name=\"windowX\" val=\"" + references + "\"/>" },
+        { "a named pipe", "" },
+    };
+    for (const auto& [name, body] : cases)
+    {
+        SCOPED_TRACE (name);
+        Scratch scratch;
+        const auto path = scratch.settingsFile().getFullPathName().toStdString();
+        std::string original;
+        if (std::string (name) == "a named pipe")
+            ASSERT_TRUE (makeFifo (path));
+        else
+        {
+            original = std::string (std::string (name).find ("entity") != std::string::npos
+                                        ? "<!DOCTYPE PROPERTIES [<!ENTITY e \"" + std::string (1000, 'X') + "\">]>"
+                                        : "") +
+                       "<PROPERTIES>" + body + "</PROPERTIES>\n";
+            scratch.settingsFile().replaceWithData (original.data(), original.size());
+        }
+
+        auto app = startApp (scratch);
+        ASSERT_TRUE (waitUntilRunning (*app)) << scratch.errors().loadFileAsString();
+        EXPECT_EQ (app->stop (SIGTERM, stopTimeoutMs), 0) << scratch.errors().loadFileAsString();
+
+        const auto lines = appLines (scratch);
+        ASSERT_EQ (lines.size(), 1u) << scratch.errors().loadFileAsString();
+        EXPECT_NE (lines[0].find ("the settings file " + path + " is broken ("), std::string::npos) << lines[0];
+        EXPECT_NE (lines[0].find ("moved it to " + path + ".broken and starting with default settings"),
+                   std::string::npos)
+            << lines[0];
+        const juce::File aside (path + ".broken");
+        if (! original.empty())
+            EXPECT_TRUE (aside.loadFileAsString().toStdString() == original);
+        struct stat info;
+        if (original.empty())
+            EXPECT_TRUE (lstat ((path + ".broken").c_str(), &info) == 0 && S_ISFIFO (info.st_mode));
+
+        // The app saved its state into a new file.
+        juce::MemoryBlock state;
+        EXPECT_TRUE (state.fromBase64Encoding (settingsValue (scratch.settingsFile(), "filterState")));
+        EXPECT_GT (state.getSize(), 8u);
+    }
+}
+
+// The file may hold everything the user had: an app that could not read it
+// starts with defaults and leaves it as it is.
+TEST (StandaloneApp, aSettingsFileItCannotReadIsNotWrittenOver)
+{
+    Scratch scratch;
+    const auto path = scratch.settingsFile().getFullPathName().toStdString();
+    ASSERT_TRUE (makeLink (path, path)); // unreadable even to root
+
+    auto app = startApp (scratch);
+    ASSERT_TRUE (waitUntilRunning (*app)) << scratch.errors().loadFileAsString();
+    EXPECT_EQ (app->stop (SIGTERM, stopTimeoutMs), 0) << scratch.errors().loadFileAsString();
+
+    const auto lines = appLines (scratch);
+    ASSERT_EQ (lines.size(), 1u) << scratch.errors().loadFileAsString();
+    EXPECT_EQ (lines[0], "Halvorn1x: cannot read the settings file " + path +
+                             " (Too many levels of symbolic links); starting with default settings, and the file will "
+                             "not be written");
+    char target[4096] = {};
+    ASSERT_GT (readlink (path.c_str(), target, sizeof (target) - 1), 0);
+    EXPECT_EQ (std::string (target), path);
+}
+
+TEST (StandaloneApp, aSaveThatFailsSaysWhereAndWhy)
+{
+    Scratch scratch;
+    // The folder of the settings file is a file.
+    const auto folder = scratch.settingsFile().getParentDirectory();
+    folder.deleteRecursively();
+    folder.replaceWithText ("not a folder");
+
+    auto app = startApp (scratch);
+    ASSERT_TRUE (waitUntilRunning (*app)) << scratch.errors().loadFileAsString();
+    EXPECT_EQ (app->stop (SIGTERM, stopTimeoutMs), 0) << scratch.errors().loadFileAsString();
+
+    const auto lines = appLines (scratch);
+    ASSERT_EQ (lines.size(), 1u) << scratch.errors().loadFileAsString();
+    EXPECT_EQ (lines[0], "Halvorn1x: cannot save the settings to " +
+                             scratch.settingsFile().getFullPathName().toStdString() + ": Not a directory");
+}
+
+// A kill during a save left the temporary file of the save for ever.
+TEST (StandaloneApp, removesWhatKilledSavesLeftBehind)
+{
+    Scratch scratch;
+    const auto folder = scratch.settingsFile().getParentDirectory();
+    for (const char* name : { "Halvorn1x_temp5e3a9f01.settings", ".Halvorn1x.settings.00112233445566ff.tmp" })
+        folder.getChildFile (name).replaceWithText (juce::String::repeatedString ("x", 100000));
+    folder.getChildFile ("Other.settings").replaceWithText ("kept");
+
+    auto app = startApp (scratch);
+    ASSERT_TRUE (waitUntilRunning (*app)) << scratch.errors().loadFileAsString();
+    EXPECT_EQ (app->stop (SIGTERM, stopTimeoutMs), 0) << scratch.errors().loadFileAsString();
+
+    juce::StringArray names;
+    for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+        names.add (f.getFileName());
+    names.sort (false);
+    EXPECT_EQ (names, juce::StringArray ({ "Halvorn1x.settings", "Other.settings" }));
 }
 
 TEST (StandaloneApp, playsThroughAJackServer)

@@ -3,6 +3,7 @@
 #include "../processor/ScratchDataFolder.h"
 #include "HostActions.h"
 #include "RandomMidi.h"
+#include "VoiceChecks.h"
 
 #include <atomic>
 #include <chrono>
@@ -209,6 +210,8 @@ private:
             }
         }
         checkMidiOut();
+        if (const auto problem = voiceFieldsProblem (*processor->engine); ! problem.empty())
+            fail ("voice fields out of step after a block: " + problem);
 
         ++report.blocks;
         report.audioSeconds += n / sampleRate;
@@ -277,6 +280,11 @@ private:
             renderEvents ({ { 0xB0, 64, 127 }, { 0xD0, 0 } });
             renderEvents ({ { 0xB5, 123, 0 } });
             renderEvents ({ { 0xB0, 64, 0 } });
+        }
+        if (const auto problem = notesOffProblem (*processor->engine); ! problem.empty())
+        {
+            fail ("notes still held after all notes off: " + problem);
+            return;
         }
         processor->setParameter (38, 1.0f); // Poly Mode
 

@@ -45,7 +45,17 @@ struct StressReport
 // tanh holds the resonant states), the VCA by its clamp of 2, the output
 // stage by 0.2 x Master Volume (at most 128/127) and its DC blocker a step
 // by at most 2: about 43 per voice, 690 for sixteen voices in phase, and
-// with the chorus's 1.5 about 1000. Long runs peak below 60.
+// with the chorus's 1.5 about 1000.
+//
+// What drives the peaks of long runs is Alpha Juno SysEx whose data value
+// lies above its parameter's steps: the receiver stores value / steps as it
+// comes, so a 127 sets a level of four steps (DCO Sub Level, DCO Noise
+// Level) to 42 times its top step, and the voices' mix grows with it. The
+// random MIDI sends such values; the highest peaks seen were 110 (seed 11,
+// 9,000 s threaded) and 77 (seed 7, 600 s serial: sixteen chord voices, the
+// sub level at 31 times its top step, the filter bypassed by filter type 2).
+// With every SysEx value kept within its parameter's range, runs of 600 to
+// 1,800 s peak below 6.
 constexpr float outputBound = 1024.0f;
 
 // Output level that counts as silence once every voice is idle (-60 dBFS):

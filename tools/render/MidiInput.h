@@ -38,5 +38,6 @@ public:
 private:
     const std::vector<TimedEvent>& events;
     size_t next = 0;
+    juce::MidiBuffer single; // one event, encoded for appending
 };
 } // namespace render

@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -56,27 +57,35 @@ juce::MemoryBlock makeStandardMidiFile (const std::vector<EmittedEvent>& events,
 
 juce::MemoryBlock makeRawSysex (const std::vector<EmittedEvent>& events)
 {
-    juce::MemoryBlock block;
+    size_t total = 0;
     for (const auto& e : events)
-        if (! e.bytes.empty())
-            block.append (e.bytes.data(), e.bytes.size());
+        total += e.bytes.size();
+    juce::MemoryBlock block (total);
+    auto* out = static_cast<uint8_t*> (block.getData());
+    for (const auto& e : events)
+    {
+        std::copy (e.bytes.begin(), e.bytes.end(), out);
+        out += e.bytes.size();
+    }
     return block;
 }
 
-juce::String makeHexDump (const std::vector<EmittedEvent>& events, double sampleRate)
+// Built in a std::string, which grows geometrically: appending to a
+// juce::String copies the whole text each time.
+std::string makeHexDump (const std::vector<EmittedEvent>& events, double sampleRate)
 {
-    juce::String text;
+    std::string text;
     for (const auto& e : events)
     {
         char field[64];
         std::snprintf (field, sizeof (field), "%lld %.6f", (long long) e.sample, (double) e.sample / sampleRate);
-        text << field;
+        text += field;
         for (const auto b : e.bytes)
         {
             std::snprintf (field, sizeof (field), " %02X", (unsigned) b);
-            text << field;
+            text += field;
         }
-        text << "\n";
+        text += '\n';
     }
     return text;
 }

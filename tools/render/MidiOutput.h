@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace render
@@ -35,5 +36,5 @@ juce::MemoryBlock makeRawSysex (const std::vector<EmittedEvent>& events);
 
 // One line per message: sample position, time in seconds with six decimals,
 // then the bytes as two-digit upper-case hex, separated by single spaces.
-juce::String makeHexDump (const std::vector<EmittedEvent>& events, double sampleRate);
+std::string makeHexDump (const std::vector<EmittedEvent>& events, double sampleRate);
 } // namespace render

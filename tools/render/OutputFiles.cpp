@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace render
 {
@@ -16,43 +18,89 @@ juce::String writeFailed (const juce::File& target)
 {
     return "cannot write " + quoted (target) + " (is the disk full?)";
 }
+
+// Writes an open file descriptor; the WAV writer moves back to fill in its
+// header at the end.
+class DescriptorOutputStream : public juce::OutputStream
+{
+public:
+    explicit DescriptorOutputStream (int descriptor)
+        : fd (descriptor)
+    {
+    }
+
+    void flush() override {}
+    bool setPosition (juce::int64 newPosition) override
+    {
+        if (lseek (fd, (off_t) newPosition, SEEK_SET) < 0)
+            return false;
+        position = newPosition;
+        return true;
+    }
+    juce::int64 getPosition() override { return position; }
+
+    bool write (const void* data, size_t numBytes) override
+    {
+        if (! writeAllBytes (fd, data, numBytes))
+            return false;
+        position += (juce::int64) numBytes;
+        return true;
+    }
+
+private:
+    int fd;
+    juce::int64 position = 0;
+};
 } // namespace
 
 juce::String outputPathProblem (const juce::File& target, const char* what)
 {
-    if (target.isDirectory())
-        return juce::String (what) + " " + quoted (target) + " is a folder";
+    struct stat info;
+    if (lstat (target.getFullPathName().toRawUTF8(), &info) == 0)
+    {
+        if (S_ISDIR (info.st_mode))
+            return juce::String (what) + " " + quoted (target) + " is a folder";
+        if (! S_ISREG (info.st_mode))
+            return juce::String (what) + " " + quoted (target) +
+                   " is not a regular file (a link, pipe or device); give a regular file or a new name";
+    }
     if (! target.getParentDirectory().isDirectory())
         return juce::String ("the folder of the ") + what + " " + quoted (target) + " does not exist";
     return {};
 }
 
 PendingFile::PendingFile (const juce::File& target)
-    : temporary (target, juce::TemporaryFile::useHiddenFile)
+    : targetFile (target)
+    , replacement (target.getFullPathName().toRawUTF8())
 {
+}
+
+std::unique_ptr<juce::OutputStream> PendingFile::openStream (juce::String& error)
+{
+    if (! replacement.status().ok())
+    {
+        error = "cannot create a file beside " + quoted (targetFile) + ": " + replacement.status().reason;
+        return nullptr;
+    }
+    return std::make_unique<DescriptorOutputStream> (replacement.descriptor());
 }
 
 juce::String PendingFile::write (const juce::MemoryBlock& content)
 {
-    {
-        juce::FileOutputStream out (file());
-        if (out.failedToOpen())
-            return "cannot create a file beside " + quoted (target()) + ": " + out.getStatus().getErrorMessage();
-        if (content.getSize() > 0 && ! out.write (content.getData(), content.getSize()))
-            return writeFailed (target());
-        out.flush();
-        if (out.getStatus().failed())
-            return writeFailed (target());
-    }
-    if (file().getSize() != (juce::int64) content.getSize())
-        return writeFailed (target());
+    juce::String error;
+    auto out = openStream (error);
+    if (out == nullptr)
+        return error;
+    if (content.getSize() > 0 && ! out->write (content.getData(), content.getSize()))
+        return writeFailed (targetFile);
     return {};
 }
 
 juce::String PendingFile::commit()
 {
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return "cannot replace " + quoted (target());
+    const auto committed = replacement.commit();
+    if (! committed.ok())
+        return "cannot replace " + quoted (targetFile) + ": " + committed.reason;
     return {};
 }
 
@@ -67,10 +115,10 @@ juce::String WavWriter::open (double sampleRate, SampleFormat format)
 {
     bitsPerSample = format == SampleFormat::int24 ? 24 : 32;
 
-    auto stream = std::make_unique<juce::FileOutputStream> (pending.file());
-    if (stream->failedToOpen())
-        return "cannot create a file beside " + quoted (pending.target()) + ": " +
-               stream->getStatus().getErrorMessage();
+    juce::String error;
+    auto stream = pending.openStream (error);
+    if (stream == nullptr)
+        return error;
 
     // 32 bits are written as IEEE float, 24 as integers.
     juce::WavAudioFormat wav;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RenderOptions.h"
+#include "state/AtomicFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -10,25 +11,31 @@
 
 namespace render
 {
-// Why target cannot be written (no folder to hold it, or a folder by that
-// name); empty when it can.
+// Why target cannot be written: no folder to hold it, or something other
+// than a regular file by that name (a folder, a symbolic link, a pipe or a
+// device, which a render would replace with a file); empty when it can.
 juce::String outputPathProblem (const juce::File& target, const char* what);
 
-// A file written beside its target under a hidden temporary name and moved
-// over the target only by commit, so that an existing file is never left
-// half written. Dropped without commit, the temporary file is deleted.
+// A file written beside its target under a hidden temporary name, created
+// exclusively, and moved over the target only by commit, so that an existing
+// file is never left half written. Dropped without commit, the temporary
+// file is deleted.
 class PendingFile
 {
 public:
     explicit PendingFile (const juce::File& target);
 
-    const juce::File& file() const { return temporary.getFile(); }
-    const juce::File& target() const { return temporary.getTargetFile(); }
+    const juce::File& target() const { return targetFile; }
+    // The temporary file.
+    juce::File file() const { return juce::File (juce::String (replacement.temporaryPath())); }
     juce::String write (const juce::MemoryBlock& content);
+    // A stream over the temporary file, or null with the reason in `error`.
+    std::unique_ptr<juce::OutputStream> openStream (juce::String& error);
     juce::String commit();
 
 private:
-    juce::TemporaryFile temporary;
+    juce::File targetFile;
+    ReplacementFile replacement;
 };
 
 // A sample as a 24-bit integer: full scale 8388607 both ways, rounded half

@@ -1,7 +1,11 @@
 #include "SoundInputs.h"
 
 #include "PluginProcessor.h"
+#include "state/FileBytes.h"
+#include "state/StateBlockReader.h"
+#include "state/StateFile.h"
 
+#include <unistd.h>
 #include <vector>
 
 namespace render
@@ -9,7 +13,6 @@ namespace render
 namespace
 {
 constexpr uint32_t stateMagic = 0x21324356;
-constexpr size_t maxStateBytes = 64 * 1024 * 1024;
 constexpr size_t maxPatchBytes = 16 * 1024 * 1024;
 
 bool isSpace (uint8_t c)
@@ -25,21 +28,12 @@ juce::String quoted (const juce::File& file)
 
 juce::String stateBlockProblem (const uint8_t* data, size_t size)
 {
-    if (size < 9)
-        return "too short for a state block (" + juce::String ((juce::int64) size) + " bytes)";
-    const uint32_t magic = juce::ByteOrder::littleEndianInt (data);
-    if (magic != stateMagic)
-        return "no state block: wrong magic number 0x" + juce::String::toHexString ((int) magic);
-    if (juce::ByteOrder::littleEndianInt (data + 4) == 0)
-        return "the state block holds no document";
     if (size > (size_t) std::numeric_limits<int>::max())
         return "the state block is too large";
-
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, (int) size);
-    if (xml == nullptr)
-        return "the state block's document is not readable XML";
-    if (! xml->getTagName().equalsIgnoreCase ("MYPLUGINSETTINGS"))
-        return "the state block belongs to another plug-in (root element '" + xml->getTagName() + "')";
+    auto content = std::make_unique<StateBlockContent>();
+    std::string refusal;
+    if (! readStateBlock (data, (int) size, *content, &refusal))
+        return juce::String (refusal);
     return {};
 }
 
@@ -64,16 +58,11 @@ bool containsPatchValue (const uint8_t* data, size_t size)
 
 juce::String readWholeFile (const juce::File& file, const char* what, size_t maxBytes, juce::MemoryBlock& block)
 {
-    if (! file.existsAsFile())
-        return juce::String ("cannot read ") + what + " " + quoted (file) + ": no such file";
-    juce::FileInputStream in (file);
-    if (in.failedToOpen())
-        return juce::String ("cannot read ") + what + " " + quoted (file) + ": " + in.getStatus().getErrorMessage();
-    if (in.getTotalLength() > (juce::int64) maxBytes)
-        return juce::String (what) + " " + quoted (file) + " is larger than " + juce::String ((juce::int64) maxBytes) +
-               " bytes";
-    block.reset();
-    in.readIntoMemoryBlock (block);
+    std::vector<uint8_t> bytes;
+    const auto read = readRegularFile (file.getFullPathName().toRawUTF8(), maxBytes, bytes);
+    if (! read.ok())
+        return juce::String ("cannot read ") + what + " " + quoted (file) + ": " + read.describe (maxBytes);
+    block.replaceAll (bytes.data(), bytes.size());
     return {};
 }
 
@@ -82,7 +71,7 @@ juce::String applySoundInputs (PluginProcessor& processor, const RenderOptions& 
     if (options.stateFile != juce::File())
     {
         juce::MemoryBlock block;
-        if (auto error = readWholeFile (options.stateFile, "state file", maxStateBytes, block); error.isNotEmpty())
+        if (auto error = readWholeFile (options.stateFile, "state file", maxStateFileBytes, block); error.isNotEmpty())
             return error;
         const auto* bytes = static_cast<const uint8_t*> (block.getData());
         if (auto problem = stateBlockProblem (bytes, block.getSize()); problem.isNotEmpty())
@@ -102,8 +91,13 @@ juce::String applySoundInputs (PluginProcessor& processor, const RenderOptions& 
 
     if (options.sysexFile != juce::File())
     {
-        if (! options.sysexFile.existsAsFile())
-            return "cannot read SysEx file " + quoted (options.sysexFile) + ": no such file";
+        // ImportSysex takes what it needs from the file's start; the file is
+        // opened here first for a message that says what it is.
+        FileRead read;
+        const int fd = openRegularFile (options.sysexFile.getFullPathName().toRawUTF8(), read);
+        if (fd < 0)
+            return "cannot read SysEx file " + quoted (options.sysexFile) + ": " + read.describe (0);
+        close (fd);
         // ImportSysex takes a writable path.
         const juce::String path = options.sysexFile.getFullPathName();
         std::vector<char> pathBytes (path.toRawUTF8(), path.toRawUTF8() + path.getNumBytesAsUTF8() + 1);

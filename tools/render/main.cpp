@@ -48,6 +48,9 @@ int main (int argc, char* argv[])
         return exitFailed;
     }
     if (commandLine.dumpMidi)
-        std::fputs (render::makeHexDump (result.emitted, commandLine.options.sampleRate).toRawUTF8(), stdout);
+    {
+        const auto dump = render::makeHexDump (result.emitted, commandLine.options.sampleRate);
+        std::fwrite (dump.data(), 1, dump.size(), stdout);
+    }
     return 0;
 }

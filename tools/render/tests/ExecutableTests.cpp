@@ -73,6 +73,17 @@ TEST_F (Executable, anUnusableInputExitsWithOneAndWritesNothing)
     }
 }
 
+// A state block the processor's reader refuses (here one that made JUCE's
+// parser loop for ever) is an error, not a render of the default sound.
+TEST_F (Executable, aStateBlockTheReaderRefusesExitsWithOne)
+{
+    test::writeBytes (file ("loop.state"), test::stateBlockOfText ("<MYPLUGINSETTINGS><?p?>t</MYPLUGINSETTINGS>"));
+    const auto run = runTool (withDataDir ({ "--state", file ("loop.state").getFullPathName(), midi.getFullPathName(),
+                                             file ("out.wav").getFullPathName() }));
+    EXPECT_EQ (run.exitCode, 1);
+    EXPECT_FALSE (file ("out.wav").exists());
+}
+
 // The processor's diagnostic lines must not mix with the dump.
 TEST_F (Executable, standardOutputCarriesOnlyTheDump)
 {

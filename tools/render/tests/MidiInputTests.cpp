@@ -1,6 +1,8 @@
 #include "MidiInput.h"
 #include "RenderTestSupport.h"
 
+#include <random>
+
 namespace render
 {
 namespace
@@ -165,6 +167,58 @@ TEST (MidiInput, survivesDamagedFiles)
     }
 }
 
+// The reader converts times itself (JUCE's conversion walks every tempo
+// event for each event): the result must be JUCE's, bit for bit, for tempo
+// and time signature changes in several tracks, at equal times included.
+TEST (MidiInput, timesAreJucesOwnConversion)
+{
+    std::mt19937 random (7);
+    std::vector<juce::MidiMessageSequence> tracks (4);
+    for (int i = 0; i < 3000; ++i)
+    {
+        auto& track = tracks[random() % tracks.size()];
+        const double ticks = (double) (random() % 20000);
+        switch (random() % 4)
+        {
+            case 0:
+                track.addEvent (at (juce::MidiMessage::tempoMetaEvent (100000 + (int) (random() % 2000000)), ticks));
+                break;
+            case 1:
+                track.addEvent (at (juce::MidiMessage::timeSignatureMetaEvent (3, 4), ticks));
+                break;
+            default:
+                track.addEvent (at (juce::MidiMessage::noteOn (1, (int) (random() % 128), (juce::uint8) 9), ticks));
+                break;
+        }
+    }
+    for (auto& t : tracks)
+        t.sort();
+    const auto bytes = midiFileBytes (tracks, 96);
+
+    juce::MemoryInputStream stream (bytes, false);
+    juce::MidiFile reference;
+    ASSERT_TRUE (reference.readFrom (stream, false));
+    reference.convertTimestampTicksToSeconds();
+    juce::MidiMessageSequence merged;
+    for (int t = 0; t < reference.getNumTracks(); ++t)
+        merged.addSequence (*reference.getTrack (t), 0.0);
+
+    const double rate = 44100.0;
+    const auto input = read (bytes, rate);
+    size_t next = 0;
+    for (const auto* holder : merged)
+    {
+        if (holder->message.isMetaEvent())
+            continue;
+        ASSERT_LT (next, input.events.size());
+        EXPECT_EQ (input.events[next].sample, std::llround (holder->message.getTimeStamp() * rate)) << next;
+        EXPECT_EQ (input.events[next].message.getNoteNumber(), holder->message.getNoteNumber()) << next;
+        ++next;
+    }
+    EXPECT_EQ (next, input.events.size());
+    EXPECT_EQ (input.endSample, std::llround (merged.getEndTime() * rate));
+}
+
 TEST (BlockEvents, putsEachEventIntoItsBlockAtItsOffset)
 {
     std::vector<TimedEvent> events;
@@ -206,6 +260,42 @@ TEST (BlockEvents, keepsTheOrderOfEventsAtOneSample)
     }
     EXPECT_EQ (notes, (std::vector<int> { 60, 60, 62 }));
     EXPECT_EQ (ons, (std::vector<bool> { true, false, true }));
+}
+
+// Events are appended to an empty block's buffer rather than inserted one
+// by one: the buffer must hold what JUCE's own insertion gives.
+TEST (BlockEvents, fillTheBufferAsJucesInsertionDoes)
+{
+    const uint8_t sysex[] = { 0xF0, 0x41, 0x36, 0x00, 0x23, 0x20, 0x01, 0x10, 0x40, 0xF7 };
+    std::vector<TimedEvent> events;
+    for (int i = 0; i < 3000; ++i)
+    {
+        const juce::int64 sample = i < 2000 ? 5 : 5 + i % 300;
+        const auto message = i % 3 == 0   ? juce::MidiMessage (sysex, (int) sizeof (sysex))
+                             : i % 3 == 1 ? juce::MidiMessage::noteOn (1 + i % 16, i % 128, (juce::uint8) 64)
+                                          : juce::MidiMessage::channelPressureChange (1, i % 128);
+        events.push_back ({ sample, message });
+    }
+    std::stable_sort (events.begin(), events.end(),
+                      [] (const TimedEvent& a, const TimedEvent& b) { return a.sample < b.sample; });
+
+    juce::MidiBuffer expected;
+    for (const auto& e : events)
+        expected.addEvent (e.message, (int) e.sample);
+    BlockEvents blocks (events);
+    juce::MidiBuffer midi;
+    blocks.fill (0, 512, midi);
+    EXPECT_TRUE (midi.data == expected.data);
+
+    // A buffer that already holds events takes the new ones in their places.
+    BlockEvents again (events);
+    juce::MidiBuffer held, heldExpected;
+    held.addEvent (juce::MidiMessage::noteOff (1, 1), 100);
+    heldExpected.addEvent (juce::MidiMessage::noteOff (1, 1), 100);
+    for (const auto& e : events)
+        heldExpected.addEvent (e.message, (int) e.sample);
+    again.fill (0, 512, held);
+    EXPECT_TRUE (held.data == heldExpected.data);
 }
 
 TEST (BlockEvents, dropsEventsBeyondTheLastBlock)

@@ -1,5 +1,6 @@
 #include "OutputFiles.h"
 #include "RenderTestSupport.h"
+#include "SpecialFiles.h"
 
 #include <cmath>
 
@@ -12,13 +13,19 @@ using test::writeBytes;
 
 class OfflineRender : public test::ScratchFolder
 {
-protected:
+public:
     void SetUp() override
     {
         ScratchFolder::SetUp();
         midi = file ("song.mid");
         test::writeMidiFile (midi, { test::oneNote() });
+        ASSERT_TRUE (makeFifo (pipe().getFullPathName().toStdString()));
+        ASSERT_TRUE (makeLink ("/dev/zero", zero().getFullPathName().toStdString()));
     }
+
+    // Inputs that are no files: a named pipe and a link to a device.
+    juce::File pipe() const { return file ("pipe"); }
+    juce::File zero() const { return file ("zero"); }
 
     juce::File midi;
 };
@@ -233,6 +240,71 @@ std::vector<ErrorCase> errorCases()
           [=] (OfflineRender& t, RenderOptions& o) { o.stateFile = write (t, "bad.state", notMidi); } },
         { "state block of another plug-in", [=] (OfflineRender& t, RenderOptions& o)
           { o.stateFile = write (t, "other.state", test::stateBlock (juce::XmlElement ("OTHER"))); } },
+        { "state block nested 100,000 elements deep",
+          [=] (OfflineRender& t, RenderOptions& o)
+          {
+              const auto deep = juce::String::repeatedString ("<a>", 100000).toStdString();
+              o.stateFile = write (t, "deep.state", test::stateBlockOfText ("<MYPLUGINSETTINGS>" + deep));
+          } },
+        { "state block with an instruction after the root starts",
+          [=] (OfflineRender& t, RenderOptions& o)
+          {
+              o.stateFile = write (t, "instruction.state",
+                                   test::stateBlockOfText ("<MYPLUGINSETTINGS><?p?>t</MYPLUGINSETTINGS>"));
+          } },
+        { "state block ending in a bare ampersand",
+          [=] (OfflineRender& t, RenderOptions& o) {
+              o.stateFile =
+                  write (t, "ampersand.state", test::stateBlockOfText ("<MYPLUGINSETTINGS transmitSysex=\"0\"/>&"));
+          } },
+        { "state block with more than 1024 elements",
+          [=] (OfflineRender& t, RenderOptions& o)
+          {
+              const auto wide = juce::String::repeatedString ("<a/>", 1100).toStdString();
+              o.stateFile =
+                  write (t, "wide.state", test::stateBlockOfText ("<MYPLUGINSETTINGS>" + wide + "</MYPLUGINSETTINGS>"));
+          } },
+        { "state block declaring an entity",
+          [=] (OfflineRender& t, RenderOptions& o)
+          {
+              o.stateFile = write (t, "entity.state",
+                                   test::stateBlockOfText ("<!DOCTYPE MYPLUGINSETTINGS [<!ENTITY e \"x\">]>"
+                                                           "<MYPLUGINSETTINGS uiWidth=\"&e;\"/>"));
+          } },
+        { "MIDI file on a named pipe", [] (OfflineRender& t, RenderOptions& o) { o.midiInput = t.pipe(); } },
+        { "patch on a named pipe", [] (OfflineRender& t, RenderOptions& o) { o.patchFile = t.pipe(); } },
+        { "state file on a named pipe", [] (OfflineRender& t, RenderOptions& o) { o.stateFile = t.pipe(); } },
+        { "SysEx file on a named pipe", [] (OfflineRender& t, RenderOptions& o) { o.sysexFile = t.pipe(); } },
+        { "MIDI file linked to a device", [] (OfflineRender& t, RenderOptions& o) { o.midiInput = t.zero(); } },
+        { "patch linked to a device", [] (OfflineRender& t, RenderOptions& o) { o.patchFile = t.zero(); } },
+        { "state file linked to a device", [] (OfflineRender& t, RenderOptions& o) { o.stateFile = t.zero(); } },
+        { "SysEx file linked to a device", [] (OfflineRender& t, RenderOptions& o) { o.sysexFile = t.zero(); } },
+        { "WAV output is a link to a file",
+          [] (OfflineRender& t, RenderOptions& o)
+          {
+              const auto real = t.folder.getChildFile ("real.wav");
+              real.create();
+              o.wavOutput = t.folder.getChildFile ("link.wav");
+              makeLink (real.getFullPathName().toStdString(), o.wavOutput.getFullPathName().toStdString());
+          } },
+        { "WAV output is a link to a device",
+          [] (OfflineRender& t, RenderOptions& o)
+          {
+              o.wavOutput = t.folder.getChildFile ("null.wav");
+              makeLink ("/dev/null", o.wavOutput.getFullPathName().toStdString());
+          } },
+        { "WAV output is a named pipe",
+          [] (OfflineRender& t, RenderOptions& o)
+          {
+              o.wavOutput = t.folder.getChildFile ("pipe.wav");
+              makeFifo (o.wavOutput.getFullPathName().toStdString());
+          } },
+        { "MIDI output is a link",
+          [] (OfflineRender& t, RenderOptions& o)
+          {
+              o.midiOutput = t.folder.getChildFile ("link.mid");
+              makeLink ("/dev/null", o.midiOutput.getFullPathName().toStdString());
+          } },
         { "WAV output without .wav",
           [] (OfflineRender& t, RenderOptions& o) { o.wavOutput = t.folder.getChildFile ("out.mid2"); } },
         { "WAV output in a missing folder",
@@ -264,7 +336,9 @@ TEST_F (OfflineRender, failsWithAReasonAndCreatesNoFile)
         const auto before =
             folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no);
 
-        const auto result = renderOffline (o);
+        RenderResult result;
+        EXPECT_TRUE (
+            finishesWithoutBlockingOn (pipe().getFullPathName().toStdString(), [&] { result = renderOffline (o); }));
         EXPECT_FALSE (result.succeeded());
         EXPECT_TRUE (result.error.isNotEmpty());
         // No output and no temporary file, hidden ones included.
@@ -273,6 +347,56 @@ TEST_F (OfflineRender, failsWithAReasonAndCreatesNoFile)
         EXPECT_EQ (after, before);
         EXPECT_FALSE (file ("out.wav").existsAsFile());
         EXPECT_FALSE (file ("sent.mid").existsAsFile());
+    }
+}
+
+// A refused input names what it is, not just that it could not be read.
+TEST_F (OfflineRender, anInputThatIsNoFileSaysWhatItIs)
+{
+    struct Case
+    {
+        const char* name;
+        juce::File RenderOptions::*input;
+        juce::File path;
+        const char* says;
+    };
+    const Case cases[] = {
+        { "patch", &RenderOptions::patchFile, folder, "is a folder" },
+        { "state", &RenderOptions::stateFile, folder, "is a folder" },
+        { "SysEx", &RenderOptions::sysexFile, folder, "is a folder" },
+        { "MIDI", &RenderOptions::midiInput, folder, "is a folder" },
+        { "patch", &RenderOptions::patchFile, file ("none"), "no such file" },
+        { "SysEx", &RenderOptions::sysexFile, pipe(), "is not a regular file" },
+        { "state", &RenderOptions::stateFile, zero(), "is not a regular file" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto o = optionsFor (midi, file ("out.wav"));
+        o.*c.input = c.path;
+        const auto result = renderOffline (o);
+        EXPECT_TRUE (result.error.contains (c.says)) << result.error;
+        EXPECT_TRUE (result.error.contains (c.path.getFullPathName())) << result.error;
+    }
+}
+
+// The reader the processor restores through decides, and says why it refuses.
+TEST_F (OfflineRender, aStateBlockTheProcessorWouldIgnoreIsAnError)
+{
+    const std::pair<std::string, const char*> cases[] = {
+        { "<MYPLUGINSETTINGS transmitSysex=\"0\"/>&", "cut off" },
+        { "<!DOCTYPE x><MYPLUGINSETTINGS/>", "declares" },
+        { "<MYPLUGINSETTINGS><?p?>t</MYPLUGINSETTINGS>", "processing instruction" },
+        { "<OTHER/>", "another plug-in" },
+    };
+    for (const auto& [text, says] : cases)
+    {
+        SCOPED_TRACE (text);
+        writeBytes (file ("bad.state"), test::stateBlockOfText (text));
+        auto o = optionsFor (midi, file ("out.wav"));
+        o.stateFile = file ("bad.state");
+        const auto result = renderOffline (o);
+        EXPECT_TRUE (result.error.contains (says)) << result.error;
     }
 }
 

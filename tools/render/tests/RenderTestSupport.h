@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace render::test
@@ -143,5 +144,15 @@ inline std::vector<uint8_t> stateBlock (const juce::XmlElement& root)
     juce::AudioProcessor::copyXmlToBinary (root, block);
     const auto* d = static_cast<const uint8_t*> (block.getData());
     return std::vector<uint8_t> (d, d + block.getSize());
+}
+// JUCE's binary XML wrapper around any text: magic, length, text, a 0.
+inline std::vector<uint8_t> stateBlockOfText (const std::string& text)
+{
+    std::vector<uint8_t> block { 0x56, 0x43, 0x32, 0x21 };
+    for (int i = 0; i < 4; ++i)
+        block.push_back ((uint8_t) (text.size() >> (8 * i)));
+    block.insert (block.end(), text.begin(), text.end());
+    block.push_back (0);
+    return block;
 }
 } // namespace render::test

@@ -1,0 +1,16 @@
+#include "StateFile.h"
+
+#include "FileBytes.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <vector>
+
+bool restoreStateFile (juce::AudioProcessor& processor, const char* path)
+{
+    std::vector<uint8_t> bytes;
+    if (! readRegularFile (path, maxStateFileBytes, bytes).ok())
+        return false;
+    processor.setStateInformation (bytes.data(), (int) bytes.size());
+    return true;
+}

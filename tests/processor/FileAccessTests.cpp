@@ -1,0 +1,305 @@
+// Input files are opened only when they are regular files and read only as
+// far as their limit; output files are written beside their target and
+// renamed over it.
+
+#include "PatchTestSupport.h"
+#include "ProcessorFixture.h"
+#include "SpecialFiles.h"
+#include "state/AtomicFile.h"
+#include "state/FileBytes.h"
+#include "state/PatchFile.h"
+#include "state/StateFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <thread>
+#include <vector>
+
+namespace
+{
+bool isRegularFile (const std::string& path)
+{
+    struct stat info;
+    return lstat (path.c_str(), &info) == 0 && S_ISREG (info.st_mode);
+}
+} // namespace
+
+TEST (FileRead, refusesEverythingButARegularFile)
+{
+    ScratchDataFolder data;
+    const auto dir = data.path();
+    ASSERT_TRUE (makeFifo (dir + "fifo"));
+    ASSERT_TRUE (makeLink ("/dev/zero", dir + "zero"));
+    ASSERT_TRUE (makeLink (dir + "fifo", dir + "link-to-fifo"));
+    data.file ("folder").createDirectory();
+
+    const std::pair<const char*, FileProblem> cases[] = {
+        { "absent", FileProblem::missing },          { "absent/below", FileProblem::missing },
+        { "folder", FileProblem::folder },           { "fifo", FileProblem::notRegular },
+        { "link-to-fifo", FileProblem::notRegular }, { "zero", FileProblem::notRegular },
+    };
+    for (const auto& [name, problem] : cases)
+    {
+        SCOPED_TRACE (name);
+        std::vector<uint8_t> bytes { 1, 2, 3 };
+        FileRead read;
+        EXPECT_TRUE (finishesWithoutBlockingOn (dir + "fifo",
+                                                [&] { read = readRegularFile ((dir + name).c_str(), 1000, bytes); }));
+        EXPECT_EQ (read.problem, problem);
+        EXPECT_TRUE (bytes.empty());
+        EXPECT_FALSE (read.describe (1000).empty());
+        EXPECT_EQ (openRegularFileStream ((dir + name).c_str()), nullptr);
+    }
+}
+
+TEST (FileRead, countsWhatItReadsAgainstTheLimit)
+{
+    ScratchDataFolder data;
+    const auto path = data.write ("ten", std::string (10, 'x'));
+    ASSERT_TRUE (makeLink (path, data.path() + "link"));
+
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE (readRegularFile (path.c_str(), 10, bytes).ok());
+    EXPECT_EQ (bytes, std::vector<uint8_t> (10, 'x'));
+    EXPECT_TRUE (readRegularFile ((data.path() + "link").c_str(), 10, bytes).ok());
+    EXPECT_EQ (bytes.size(), 10u);
+
+    const auto tooLarge = readRegularFile (path.c_str(), 9, bytes);
+    EXPECT_EQ (tooLarge.problem, FileProblem::tooLarge);
+    EXPECT_EQ (tooLarge.describe (9), "is larger than 9 bytes");
+    EXPECT_TRUE (bytes.empty());
+
+    // A file larger than one read step, and an empty one.
+    const auto big = data.write ("big", std::string (200000, 'y'));
+    EXPECT_TRUE (readRegularFile (big.c_str(), 200000, bytes).ok());
+    EXPECT_EQ (bytes.size(), 200000u);
+    const auto empty = data.path() + "empty";
+    ASSERT_TRUE (data.file ("empty").create());
+    EXPECT_TRUE (readRegularFile (empty.c_str(), 0, bytes).ok());
+    EXPECT_TRUE (bytes.empty());
+}
+
+TEST (FileRead, saysWhyTheSystemRefused)
+{
+    ScratchDataFolder data;
+    const auto path = data.write ("locked", "text");
+    chmod (path.c_str(), 0);
+    EXPECT_TRUE (withoutRootPrivileges (
+        [&]
+        {
+            std::vector<uint8_t> bytes;
+            const auto read = readRegularFile (path.c_str(), 100, bytes);
+            return read.problem == FileProblem::unreadable && read.systemError == EACCES &&
+                   read.describe (100) == "Permission denied" && bytes.empty();
+        }));
+}
+
+TEST (FileReplacement, replacesTheWholeFileAndLeavesNothingBeside)
+{
+    ScratchDataFolder data;
+    const auto path = data.write ("file", std::string (5000, 'o'));
+    chmod (path.c_str(), 0640);
+
+    const auto written = replaceFileWith (path.c_str(), "new", 3);
+    EXPECT_TRUE (written.ok()) << written.reason;
+    EXPECT_EQ (readText (path), "new");
+    EXPECT_EQ (data.entries(), std::vector<std::string> { "file" });
+
+    struct stat info;
+    ASSERT_EQ (stat (path.c_str(), &info), 0);
+    EXPECT_EQ (info.st_mode & 07777, 0640u);
+
+    const auto fresh = data.path() + "fresh";
+    EXPECT_TRUE (replaceFileWith (fresh.c_str(), "", 0).ok());
+    EXPECT_TRUE (isRegularFile (fresh));
+}
+
+// A link planted where a writer with a fixed temporary name would write.
+TEST (FileReplacement, neverWritesThroughALinkBesideTheTarget)
+{
+    ScratchDataFolder data;
+    const auto victim = data.write ("victim", "precious");
+    const auto path = data.path() + "Hint.repatch";
+    ASSERT_TRUE (makeLink (victim, path + ".tmp"));
+
+    EXPECT_TRUE (replaceFileWith (path.c_str(), "patch", 5).ok());
+    EXPECT_EQ (readText (victim), "precious");
+    EXPECT_TRUE (isRegularFile (path));
+    EXPECT_EQ (readText (path), "patch");
+}
+
+TEST (FileReplacement, aLinkAtTheTargetKeepsPointingAtTheReplacedFile)
+{
+    ScratchDataFolder data;
+    data.file ("real").createDirectory();
+    const auto real = data.write ("real/settings", "old");
+    const auto link = data.path() + "settings";
+    ASSERT_TRUE (makeLink (real, link));
+
+    EXPECT_TRUE (replaceFileWith (link.c_str(), "new", 3).ok());
+    struct stat info;
+    ASSERT_EQ (lstat (link.c_str(), &info), 0);
+    EXPECT_TRUE (S_ISLNK (info.st_mode));
+    EXPECT_EQ (readText (real), "new");
+    EXPECT_EQ (data.entries ("real"), std::vector<std::string> { "settings" });
+}
+
+TEST (FileReplacement, leavesAloneWhatItMayNotReplace)
+{
+    ScratchDataFolder data;
+    const auto dir = data.path();
+    data.file ("folder").createDirectory();
+    ASSERT_TRUE (makeFifo (dir + "fifo"));
+    ASSERT_TRUE (makeLink (dir + "nowhere/file", dir + "dangling"));
+
+    struct Case
+    {
+        const char* name;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        { "folder", "is a folder" },
+        { "fifo", "is not a regular file (a pipe, device or socket)" },
+        { "absent/file", "No such file or directory" },
+        { "dangling", nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto before = data.entries();
+        const auto written = replaceFileWith ((dir + c.name).c_str(), "x", 1);
+        EXPECT_EQ (written.failure, FileWrite::Failure::cannotCreate);
+        if (c.reason != nullptr)
+            EXPECT_EQ (written.reason, c.reason);
+        EXPECT_EQ (data.entries(), before);
+    }
+}
+
+// A file made read-only is the user's word that it stays as it is, even
+// though its folder would let it be replaced.
+TEST (FileReplacement, leavesAReadOnlyFileAlone)
+{
+    ScratchDataFolder data;
+    chmod (data.path().c_str(), 0777);
+    const auto readOnly = data.write ("read-only", "kept");
+    chmod (readOnly.c_str(), 0444);
+
+    EXPECT_TRUE (withoutRootPrivileges (
+        [&]
+        {
+            const auto written = replaceFileWith (readOnly.c_str(), "x", 1);
+            return written.failure == FileWrite::Failure::cannotCreate && written.reason == "Permission denied";
+        }));
+    EXPECT_EQ (readText (readOnly), "kept");
+    EXPECT_EQ (data.entries(), std::vector<std::string> { "read-only" });
+}
+
+// Two saves of one file at once: each writes a file of its own, and the
+// target ends up whole, as one of them wrote it.
+TEST (FileReplacement, concurrentWritersNeverMixTheirBytes)
+{
+    ScratchDataFolder data;
+    const auto path = data.path() + "shared";
+    std::vector<std::string> contents;
+    for (char c = 'a'; c < 'a' + 6; ++c)
+        contents.push_back (std::string (30000, c));
+
+    std::vector<std::thread> writers;
+    std::atomic<int> failures { 0 };
+    for (const auto& content : contents)
+        writers.emplace_back (
+            [&]
+            {
+                for (int i = 0; i < 40; ++i)
+                    if (! replaceFileWith (path.c_str(), content.data(), content.size()).ok())
+                        ++failures;
+            });
+    for (auto& w : writers)
+        w.join();
+
+    EXPECT_EQ (failures, 0);
+    EXPECT_NE (std::find (contents.begin(), contents.end(), readText (path)), contents.end());
+    EXPECT_EQ (data.entries(), std::vector<std::string> { "shared" });
+}
+
+// The repro: a link at "Hint.repatch.tmp" made the patch writer overwrite
+// the file it named and leave the patch a link to it.
+TEST (PatchWriter, aPlantedLinkBesideThePatchIsNotFollowed)
+{
+    ScratchProcessor s;
+    const auto victim = s.data.write ("victim", "precious");
+    const auto path = s.data.path() + "Hint.repatch";
+    ASSERT_TRUE (makeLink (victim, path + ".tmp"));
+
+    ASSERT_TRUE (writePatchFile (s.engine, path.c_str()));
+    EXPECT_EQ (readText (victim), "precious");
+    EXPECT_TRUE (isRegularFile (path));
+    EXPECT_EQ (readText (path), patchFileText (s.engine));
+}
+
+// Every reader of the processor's own files on a named pipe and on a link to
+// /dev/zero: nothing blocks, nothing grows, nothing changes.
+TEST (ProcessorFiles, aPipeOrADeviceIsNoFile)
+{
+    ScratchDataFolder data;
+    const auto dir = data.path();
+    data.file ("Patches").createDirectory();
+    ASSERT_TRUE (makeFifo (dir + "Config.ini"));
+    ASSERT_TRUE (makeFifo (dir + "Patches/Hint.repatch"));
+    ASSERT_TRUE (makeLink ("/dev/zero", dir + "zero.repatch"));
+    ASSERT_TRUE (makeLink ("/dev/zero", dir + "zero.syx"));
+
+    std::unique_ptr<PluginProcessor> p;
+    EXPECT_TRUE (finishesWithoutBlockingOn (dir + "Config.ini", [&] { p = std::make_unique<PluginProcessor>(); }));
+    ASSERT_NE (p, nullptr);
+    EXPECT_STREQ (p->engine->patchName, "Init Patch");
+    EXPECT_EQ (p->emulationEngine, 4);
+
+    for (const char* name : { "Patches/Hint.repatch", "zero.repatch" })
+    {
+        SCOPED_TRACE (name);
+        const auto path = dir + name;
+        EXPECT_TRUE (finishesWithoutBlockingOn (dir + "Patches/Hint.repatch", [&] { p->loadPatch (path.c_str()); }));
+        EXPECT_STREQ (p->engine->patchName, "Init Patch");
+    }
+
+    for (const char* name : { "Config.ini", "zero.syx" })
+    {
+        SCOPED_TRACE (name);
+        std::string path = dir + name;
+        bool imported = true;
+        EXPECT_TRUE (finishesWithoutBlockingOn (dir + "Config.ini", [&] { imported = p->ImportSysex (path.data()); }));
+        EXPECT_FALSE (imported);
+    }
+}
+
+// The app's "Load a saved state..." reads the file it is given.
+TEST (ProcessorFiles, aSavedStateIsReadOnlyFromARegularFile)
+{
+    ScratchDataFolder data;
+    const auto dir = data.path();
+    ASSERT_TRUE (makeFifo (dir + "fifo.state"));
+    ASSERT_TRUE (makeLink ("/dev/zero", dir + "zero.state"));
+    data.file ("folder.state").createDirectory();
+
+    auto source = makeProcessor();
+    source->uiWidth = 777;
+    juce::MemoryBlock block;
+    source->getStateInformation (block);
+    data.file ("good.state").replaceWithData (block.getData(), block.getSize());
+
+    auto p = makeProcessor();
+    for (const char* name : { "fifo.state", "zero.state", "folder.state", "absent.state" })
+    {
+        SCOPED_TRACE (name);
+        bool restored = true;
+        EXPECT_TRUE (finishesWithoutBlockingOn (dir + "fifo.state",
+                                                [&] { restored = restoreStateFile (*p, (dir + name).c_str()); }));
+        EXPECT_FALSE (restored);
+        EXPECT_EQ (p->uiWidth, 1876);
+    }
+    EXPECT_TRUE (restoreStateFile (*p, (dir + "good.state").c_str()));
+    EXPECT_EQ (p->uiWidth, 777);
+}
