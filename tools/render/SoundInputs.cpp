@@ -12,7 +12,6 @@ namespace render
 {
 namespace
 {
-constexpr uint32_t stateMagic = 0x21324356;
 constexpr size_t maxPatchBytes = 16 * 1024 * 1024;
 
 bool isSpace (uint8_t c)
