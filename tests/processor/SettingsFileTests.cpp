@@ -129,7 +129,9 @@ TEST (SettingsFile, anEmptyFileHoldsNoValues)
 TEST (SettingsFile, refusesWhatWouldReachJuceUnchecked)
 {
     const auto deep = "<PROPERTIES>" + juce::String::repeatedString ("<a>", 100000).toStdString();
-    const auto deepValue = juce::String::repeatedString ("&lt;a&gt;", 100000).toStdString();
+    // Deep enough for the guards (over 1024 levels); a longer value only
+    // makes JUCE's attribute reader slow under the sanitizers.
+    const auto deepValue = juce::String::repeatedString ("&lt;a&gt;", 5000).toStdString();
     const std::string entity = "<!ENTITY e \"" + std::string (1000, 'X') + "\">";
 
     const std::pair<const char*, std::string> cases[] = {
