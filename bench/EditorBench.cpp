@@ -75,18 +75,29 @@ void BM_OpenEditor (benchmark::State& state)
 }
 BENCHMARK (BM_OpenEditor)->Unit (benchmark::kMillisecond)->Iterations (10);
 
+// A processor and its editor with the shipped skin, past the start-up text.
+struct OpenPanel
+{
+    OpenPanel() { shippedDataCopy(); }
+
+    std::unique_ptr<PluginProcessor> processor = std::make_unique<PluginProcessor>();
+    std::unique_ptr<PluginEditor> editor = [this]
+    {
+        auto e = std::make_unique<PluginEditor> (*processor);
+        for (int i = 0; i < 90; ++i)
+            e->timerCallback();
+        return e;
+    }();
+};
+
 // A tick with nothing new to show: every control is looked up and left
 // alone, the status line is rebuilt and found unchanged.
 void BM_TimerTickSteady (benchmark::State& state)
 {
     const StdoutDiverted quiet (true); // the processor's lines
-    shippedDataCopy();
-    auto processor = std::make_unique<PluginProcessor>();
-    auto editor = std::make_unique<PluginEditor> (*processor);
-    for (int i = 0; i < 90; ++i)
-        editor->timerCallback();
+    OpenPanel panel;
     for (auto _ : state)
-        editor->timerCallback();
+        panel.editor->timerCallback();
 }
 BENCHMARK (BM_TimerTickSteady)->Unit (benchmark::kMicrosecond);
 
@@ -94,11 +105,8 @@ BENCHMARK (BM_TimerTickSteady)->Unit (benchmark::kMicrosecond);
 void BM_TimerTickChanging (benchmark::State& state)
 {
     const StdoutDiverted quiet (true); // the processor's lines
-    shippedDataCopy();
-    auto processor = std::make_unique<PluginProcessor>();
-    auto editor = std::make_unique<PluginEditor> (*processor);
-    for (int i = 0; i < 90; ++i)
-        editor->timerCallback();
+    OpenPanel panel;
+    auto& processor = panel.processor;
     int step = 0;
     for (auto _ : state)
     {
@@ -108,7 +116,7 @@ void BM_TimerTickChanging (benchmark::State& state)
         JUCE_END_IGNORE_WARNINGS_GCC_LIKE
         processor->midiActivity = step % 2;
         processor->pitchBend = step * 128;
-        editor->timerCallback();
+        panel.editor->timerCallback();
     }
 }
 BENCHMARK (BM_TimerTickChanging)->Unit (benchmark::kMicrosecond);
