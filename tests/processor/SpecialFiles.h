@@ -12,9 +12,9 @@
 #include <thread>
 #include <unistd.h>
 
-// Files that are not regular files, as a hostile user plants them: a named
-// pipe (opening it for reading blocks until someone writes) and a link to
-// /dev/zero (reads never end).
+// Puts something other than a regular file where a reader expects one: a
+// named pipe (opening it for reading blocks until a writer comes) or a link
+// to /dev/zero (reading it never ends).
 
 inline bool makeFifo (const std::string& path)
 {
