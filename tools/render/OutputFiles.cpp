@@ -1,6 +1,7 @@
 #include "OutputFiles.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,6 +46,48 @@ public:
             return false;
         position += (juce::int64) numBytes;
         return true;
+    }
+
+private:
+    int fd;
+    juce::int64 position = 0;
+};
+
+// Reads an open file descriptor from its start, leaving the descriptor's
+// own position alone.
+class DescriptorInputStream : public juce::InputStream
+{
+public:
+    explicit DescriptorInputStream (int descriptor)
+        : fd (descriptor)
+    {
+    }
+
+    juce::int64 getTotalLength() override
+    {
+        struct stat info;
+        return fstat (fd, &info) == 0 ? (juce::int64) info.st_size : -1;
+    }
+    bool isExhausted() override { return position >= getTotalLength(); }
+    juce::int64 getPosition() override { return position; }
+    bool setPosition (juce::int64 newPosition) override
+    {
+        position = std::max<juce::int64> (0, newPosition);
+        return true;
+    }
+
+    int read (void* destination, int maxBytes) override
+    {
+        if (maxBytes <= 0)
+            return 0;
+        ssize_t got = 0;
+        do
+            got = pread (fd, destination, (size_t) maxBytes, (off_t) position);
+        while (got < 0 && errno == EINTR);
+        if (got <= 0)
+            return 0;
+        position += got;
+        return (int) got;
     }
 
 private:
@@ -168,7 +211,7 @@ juce::String WavWriter::finish (juce::int64 expectedSamples)
 
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatReader> reader (
-        wav.createReaderFor (new juce::FileInputStream (pending.file()), true));
+        wav.createReaderFor (new DescriptorInputStream (pending.descriptor()), true));
     if (reader == nullptr || reader->lengthInSamples != expectedSamples || reader->numChannels != 2 ||
         (int) reader->bitsPerSample != bitsPerSample)
         return writeFailed (pending.target());
