@@ -1,6 +1,9 @@
 #include "OutputFiles.h"
 
+#include "state/StaleTemporaries.h"
+
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <sys/stat.h>
@@ -94,7 +97,28 @@ private:
     int fd;
     juce::int64 position = 0;
 };
+
+// A file name the renderer writes: .wav, .mid, .midi or .syx, in any case.
+bool isOutputName (const std::string& name)
+{
+    const size_t dot = name.rfind ('.');
+    if (dot == std::string::npos)
+        return false;
+    std::string extension = name.substr (dot + 1);
+    for (auto& c : extension)
+        c = (char) std::tolower ((unsigned char) c);
+    return extension == "wav" || extension == "mid" || extension == "midi" || extension == "syx";
+}
 } // namespace
+
+void removeStaleOutputTemporaries (const RenderOptions& options)
+{
+    const auto wavFolder = options.wavOutput.getParentDirectory();
+    removeStaleTemporaries (wavFolder.getFullPathName().toStdString(), isOutputName);
+    const auto midiFolder = options.midiOutput.getParentDirectory();
+    if (options.midiOutput != juce::File() && midiFolder != wavFolder)
+        removeStaleTemporaries (midiFolder.getFullPathName().toStdString(), isOutputName);
+}
 
 juce::String outputPathProblem (const juce::File& target, const char* what)
 {

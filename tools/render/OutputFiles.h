@@ -16,6 +16,11 @@ namespace render
 // device, which a render would replace with a file); empty when it can.
 juce::String outputPathProblem (const juce::File& target, const char* what);
 
+// Removes from the outputs' folders what renders cut short by a kill left
+// there: stale temporary files (state/StaleTemporaries.h) of .wav, .mid,
+// .midi and .syx files.
+void removeStaleOutputTemporaries (const RenderOptions& options);
+
 // A file written beside its target as a new file (state/AtomicFile.h), and
 // moved over the target only by commit, so that an existing file is never
 // left half written. Dropped without commit, the new file is deleted.
