@@ -6,6 +6,7 @@
 #include "Version.h"
 #include "mts/MTSClient.h"
 #include "state/ConfigIni.h"
+#include "state/StaleTemporaries.h"
 #include "state/WellFormedUtf8.h"
 #include "tables/ParameterTable.h"
 
@@ -39,6 +40,9 @@ PluginProcessor::PluginProcessor()
 
     resolveDataDir (dataDir, sizeof (dataDir));
     patchesDir = juce::File (juce::String::fromUTF8 (pathBytesAsUtf8 (dataDir).c_str()) + "Patches");
+    // What saves cut short by a kill left where the app writes its own files.
+    removeStaleTemporaries (dataDir, anyTarget);
+    removeStaleTemporaries (std::string (dataDir) + "Patches", anyTarget);
 
     JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
     setParameter (9, 0.0f);

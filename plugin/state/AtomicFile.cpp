@@ -9,11 +9,14 @@
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
+std::atomic<bool> namedTemporariesOnly { false };
+
 FileWrite failure (FileWrite::Failure kind, std::string reason)
 {
     FileWrite result;
@@ -68,7 +71,37 @@ bool resolveTarget (const char* path, std::string& target, std::string& reason)
     return true;
 }
 
+std::string descriptorLink (int fd)
+{
+    return "/proc/self/fd/" + std::to_string (fd);
+}
+
+// A file without a name in folder, or -1 where the folder's file system
+// makes none or where there is no /proc to link it into the folder by.
+int openUnnamedFile (const std::string& folder)
+{
+#ifdef O_TMPFILE
+    if (namedTemporariesOnly.load())
+        return -1;
+    const int fd = open (folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;
+    struct stat link;
+    if (lstat (descriptorLink (fd).c_str(), &link) == 0)
+        return fd;
+    close (fd);
+#else
+    (void) folder;
+#endif
+    return -1;
+}
+
 } // namespace
+
+void useNamedTemporaryFilesOnly (bool namedOnly)
+{
+    namedTemporariesOnly.store (namedOnly);
+}
 
 bool writeAllBytes (int fd, const void* data, size_t size)
 {
@@ -122,12 +155,14 @@ ReplacementFile::ReplacementFile (const char* path)
         return;
 
     const size_t slash = target.rfind ('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr (0, slash));
-    const std::string name = slash == std::string::npos ? target : target.substr (slash + 1);
+    folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr (0, slash));
+    fileName = slash == std::string::npos ? target : target.substr (slash + 1);
+    fd = openUnnamedFile (folder);
+    unnamed = fd >= 0;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
     {
-        temporary = folder + "/" + temporaryNamePrefix (name) + uniqueDigits() + temporaryNameSuffix;
-        fd = open (temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        temporary = temporaryName();
+        fd = open (temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
     }
@@ -138,9 +173,37 @@ ReplacementFile::ReplacementFile (const char* path)
         return;
     }
 
+    // Held until the file is closed: the cleanup of stale temporary files
+    // leaves it alone. A file system without locks leaves it to the age.
+    flock (fd, LOCK_EX | LOCK_NB);
+
     // A replaced file keeps its permissions.
     if (exists)
         fchmod (fd, existing.st_mode & 07777);
+}
+
+std::string ReplacementFile::temporaryName() const
+{
+    return folder + "/" + temporaryNamePrefix (fileName) + uniqueDigits() + temporaryNameSuffix;
+}
+
+// Gives the unnamed file its unique hidden name, by the link /proc holds
+// for the descriptor (which needs no privilege, unlike AT_EMPTY_PATH).
+bool ReplacementFile::linkIntoFolder()
+{
+    const std::string link = descriptorLink (fd);
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        const std::string name = temporaryName();
+        if (linkat (AT_FDCWD, link.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        {
+            temporary = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return false;
 }
 
 ReplacementFile::~ReplacementFile()
@@ -162,12 +225,14 @@ FileWrite ReplacementFile::commit()
 {
     if (! state.ok())
         return state;
-    const bool synced = fsync (fd) == 0;
-    const int syncError = errno;
-    const bool closed = close (fd) == 0;
+    int error = 0;
+    if (fsync (fd) != 0 || (unnamed && ! linkIntoFolder()))
+        error = errno;
+    if (close (fd) != 0 && error == 0)
+        error = errno;
     fd = -1;
-    if (! synced || ! closed)
-        state = cannotWrite (std::strerror (synced ? errno : syncError));
+    if (error != 0)
+        state = cannotWrite (std::strerror (error));
     else if (rename (temporary.c_str(), target.c_str()) != 0)
         state = cannotWrite (std::strerror (errno));
     else

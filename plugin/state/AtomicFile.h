@@ -3,12 +3,20 @@
 #include <cstddef>
 #include <string>
 
-// Writing the system's own files. The bytes go to a new file created
-// exclusively, under a unique hidden name, in the target's folder, reach the
-// disk, and that file is then renamed over the target: a reader never sees
-// half a file, a crash or a failed write leaves the old file whole, a link
-// planted at a temporary name is never followed, and two writers of one
-// target never share a temporary file (the last rename wins).
+// Writing the system's own files. The bytes go to a new file in the target's
+// folder, reach the disk, and that file is then renamed over the target: a
+// reader never sees half a file, a crash or a failed write leaves the old
+// file whole, a link planted at a temporary name is never followed, and two
+// writers of one target never share a temporary file (the last rename wins).
+//
+// The new file is made without a name (O_TMPFILE), so that a process killed
+// while writing leaves nothing behind; it gets a unique hidden name only
+// for the moment between its link into the folder and the rename. Where the
+// folder's file system makes no unnamed files, it is created exclusively
+// under that name from the start, and a kill leaves it behind for
+// removeStaleTemporaries (StaleTemporaries.h). While a writer holds its file
+// open, the file carries the writer's lock (flock), which tells the cleanup
+// that it is still in use.
 //
 // A symbolic link at the target is followed: the file it names is replaced
 // and the link stays. A target that is a folder, a pipe or a device, or an
@@ -51,22 +59,31 @@ public:
     ReplacementFile& operator= (const ReplacementFile&) = delete;
 
     const FileWrite& status() const { return state; }
+    // Open for reading and writing.
     int descriptor() const { return fd; }
-    const std::string& temporaryPath() const { return temporary; }
 
     // Closes the file and renames it over the target; a failure removes it.
     FileWrite commit();
 
 private:
+    std::string temporaryName() const;
+    bool linkIntoFolder();
     void discard();
 
     FileWrite state;
-    std::string target, temporary;
+    std::string target, folder, fileName;
+    std::string temporary; // the file's name in folder while it has one
+    bool unnamed = false;  // no name in the folder until commit links it
     int fd = -1;
 };
 
 // The name prefix and suffix of the temporary files beside `fileName`
-// (".<fileName>." and ".tmp"), for cleaning up after a write that a kill cut
-// short.
+// (".<fileName>." and ".tmp", with sixteen hex digits between them), for
+// cleaning up after a write that a kill cut short.
 std::string temporaryNamePrefix (const std::string& fileName);
 constexpr const char* temporaryNameSuffix = ".tmp";
+constexpr size_t temporaryNameDigits = 16;
+
+// For tests: every replacement writes through a named temporary file, as
+// on a file system that makes no unnamed ones.
+void useNamedTemporaryFilesOnly (bool namedOnly);

@@ -2,6 +2,7 @@
 
 #include "FileBytes.h"
 #include "GuardedXml.h"
+#include "StaleTemporaries.h"
 #include "StateBlockReader.h"
 #include "WellFormedUtf8.h"
 
@@ -83,14 +84,6 @@ bool isJuceTemporaryName (const std::string& entry, const std::string& stem, con
         return false;
     const std::string digits = entry.substr (head.size(), entry.size() - head.size() - extension.size());
     return digits.size() <= 8 && digits.find_first_not_of ("0123456789abcdef") == std::string::npos;
-}
-
-bool isOurTemporaryName (const std::string& entry, const std::string& fileName)
-{
-    const std::string head = temporaryNamePrefix (fileName);
-    const std::string tail = temporaryNameSuffix;
-    return entry.size() > head.size() + tail.size() && entry.compare (0, head.size(), head) == 0 &&
-           entry.compare (entry.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // Renames path to the first free name of path + ".broken", ".broken-2", ...
@@ -283,22 +276,27 @@ int removeSettingsLeftovers (const std::string& path)
     const std::string stem = file.getFileNameWithoutExtension().toStdString();
     const std::string extension = file.getFileExtension().toStdString();
 
-    DIR* dir = opendir (folder.c_str());
-    if (dir == nullptr)
-        return 0;
+    // JUCE's temporary files: the app no longer writes any, so every one is
+    // a leftover.
     int removed = 0;
-    while (const dirent* entry = readdir (dir))
+    if (DIR* dir = opendir (folder.c_str()))
     {
-        const std::string entryName = entry->d_name;
-        if (! isJuceTemporaryName (entryName, stem, extension) && ! isOurTemporaryName (entryName, name))
-            continue;
-        const std::string entryPath = folder + "/" + entryName;
-        struct stat info;
-        if (lstat (entryPath.c_str(), &info) == 0 && S_ISREG (info.st_mode) && unlink (entryPath.c_str()) == 0)
-            ++removed;
+        while (const dirent* entry = readdir (dir))
+        {
+            const std::string entryName = entry->d_name;
+            if (! isJuceTemporaryName (entryName, stem, extension))
+                continue;
+            const std::string entryPath = folder + "/" + entryName;
+            struct stat info;
+            if (lstat (entryPath.c_str(), &info) == 0 && S_ISREG (info.st_mode) && unlink (entryPath.c_str()) == 0)
+                ++removed;
+        }
+        closedir (dir);
     }
-    closedir (dir);
-    return removed;
+    // Ours, unless another instance of the app is still writing it.
+    const std::string prefix = temporaryNamePrefix (name);
+    return removed + removeStaleTemporaries (folder, [&prefix] (const std::string& target)
+                                             { return temporaryNamePrefix (target) == prefix; });
 }
 
 FileWrite saveSettingsFile (const std::string& path, const juce::StringPairArray& values)

@@ -64,8 +64,9 @@ struct SettingsLoad
 SettingsLoad loadSettingsFile (const std::string& path);
 
 // Removes what saves cut short by a kill left beside path: JUCE's
-// "<name>_temp<hex><suffix>" files and replaceFileWith's temporary files.
-// Only regular files are removed. Returns how many.
+// "<name>_temp<hex><suffix>" files and replaceFileWith's stale temporary
+// files (removeStaleTemporaries). Only regular files are removed. Returns
+// how many.
 int removeSettingsLeftovers (const std::string& path);
 
 // Writes values to path through replaceFileWith.

@@ -1,10 +1,12 @@
 // Input files are opened only when they are regular files and read only as
 // far as their limit; output files are written beside their target and
-// renamed over it.
+// renamed over it, through an unnamed new file or, where the file system
+// makes none, a named one.
 
 #include "PatchTestSupport.h"
 #include "ProcessorFixture.h"
 #include "SpecialFiles.h"
+#include "TemporaryFiles.h"
 #include "state/AtomicFile.h"
 #include "state/FileBytes.h"
 #include "state/PatchFile.h"
@@ -98,82 +100,102 @@ TEST (FileRead, saysWhyTheSystemRefused)
 
 TEST (FileReplacement, replacesTheWholeFileAndLeavesNothingBeside)
 {
-    ScratchDataFolder data;
-    const auto path = data.write ("file", std::string (5000, 'o'));
-    chmod (path.c_str(), 0640);
+    for (const bool namedOnly : { false, true })
+    {
+        SCOPED_TRACE (namedOnly ? "named temporary file" : "unnamed new file");
+        const NamedTemporaryFilesOnly named (namedOnly);
+        ScratchDataFolder data;
+        const auto path = data.write ("file", std::string (5000, 'o'));
+        chmod (path.c_str(), 0640);
 
-    const auto written = replaceFileWith (path.c_str(), "new", 3);
-    EXPECT_TRUE (written.ok()) << written.reason;
-    EXPECT_EQ (readText (path), "new");
-    EXPECT_EQ (data.entries(), std::vector<std::string> { "file" });
+        const auto written = replaceFileWith (path.c_str(), "new", 3);
+        EXPECT_TRUE (written.ok()) << written.reason;
+        EXPECT_EQ (readText (path), "new");
+        EXPECT_EQ (data.entries(), std::vector<std::string> { "file" });
 
-    struct stat info;
-    ASSERT_EQ (stat (path.c_str(), &info), 0);
-    EXPECT_EQ (info.st_mode & 07777, 0640u);
+        struct stat info;
+        ASSERT_EQ (stat (path.c_str(), &info), 0);
+        EXPECT_EQ (info.st_mode & 07777, 0640u);
 
-    const auto fresh = data.path() + "fresh";
-    EXPECT_TRUE (replaceFileWith (fresh.c_str(), "", 0).ok());
-    EXPECT_TRUE (isRegularFile (fresh));
+        const auto fresh = data.path() + "fresh";
+        EXPECT_TRUE (replaceFileWith (fresh.c_str(), "", 0).ok());
+        EXPECT_TRUE (isRegularFile (fresh));
+    }
 }
 
 // A link planted where a writer with a fixed temporary name would write.
 TEST (FileReplacement, neverWritesThroughALinkBesideTheTarget)
 {
-    ScratchDataFolder data;
-    const auto victim = data.write ("victim", "precious");
-    const auto path = data.path() + "Hint.repatch";
-    ASSERT_TRUE (makeLink (victim, path + ".tmp"));
+    for (const bool namedOnly : { false, true })
+    {
+        SCOPED_TRACE (namedOnly ? "named temporary file" : "unnamed new file");
+        const NamedTemporaryFilesOnly named (namedOnly);
+        ScratchDataFolder data;
+        const auto victim = data.write ("victim", "precious");
+        const auto path = data.path() + "Hint.repatch";
+        ASSERT_TRUE (makeLink (victim, path + ".tmp"));
 
-    EXPECT_TRUE (replaceFileWith (path.c_str(), "patch", 5).ok());
-    EXPECT_EQ (readText (victim), "precious");
-    EXPECT_TRUE (isRegularFile (path));
-    EXPECT_EQ (readText (path), "patch");
+        EXPECT_TRUE (replaceFileWith (path.c_str(), "patch", 5).ok());
+        EXPECT_EQ (readText (victim), "precious");
+        EXPECT_TRUE (isRegularFile (path));
+        EXPECT_EQ (readText (path), "patch");
+    }
 }
 
 TEST (FileReplacement, aLinkAtTheTargetKeepsPointingAtTheReplacedFile)
 {
-    ScratchDataFolder data;
-    data.file ("real").createDirectory();
-    const auto real = data.write ("real/settings", "old");
-    const auto link = data.path() + "settings";
-    ASSERT_TRUE (makeLink (real, link));
+    for (const bool namedOnly : { false, true })
+    {
+        SCOPED_TRACE (namedOnly ? "named temporary file" : "unnamed new file");
+        const NamedTemporaryFilesOnly named (namedOnly);
+        ScratchDataFolder data;
+        data.file ("real").createDirectory();
+        const auto real = data.write ("real/settings", "old");
+        const auto link = data.path() + "settings";
+        ASSERT_TRUE (makeLink (real, link));
 
-    EXPECT_TRUE (replaceFileWith (link.c_str(), "new", 3).ok());
-    struct stat info;
-    ASSERT_EQ (lstat (link.c_str(), &info), 0);
-    EXPECT_TRUE (S_ISLNK (info.st_mode));
-    EXPECT_EQ (readText (real), "new");
-    EXPECT_EQ (data.entries ("real"), std::vector<std::string> { "settings" });
+        EXPECT_TRUE (replaceFileWith (link.c_str(), "new", 3).ok());
+        struct stat info;
+        ASSERT_EQ (lstat (link.c_str(), &info), 0);
+        EXPECT_TRUE (S_ISLNK (info.st_mode));
+        EXPECT_EQ (readText (real), "new");
+        EXPECT_EQ (data.entries ("real"), std::vector<std::string> { "settings" });
+    }
 }
 
 TEST (FileReplacement, leavesAloneWhatItMayNotReplace)
 {
-    ScratchDataFolder data;
-    const auto dir = data.path();
-    data.file ("folder").createDirectory();
-    ASSERT_TRUE (makeFifo (dir + "fifo"));
-    ASSERT_TRUE (makeLink (dir + "nowhere/file", dir + "dangling"));
+    for (const bool namedOnly : { false, true })
+    {
+        SCOPED_TRACE (namedOnly ? "named temporary file" : "unnamed new file");
+        const NamedTemporaryFilesOnly named (namedOnly);
+        ScratchDataFolder data;
+        const auto dir = data.path();
+        data.file ("folder").createDirectory();
+        ASSERT_TRUE (makeFifo (dir + "fifo"));
+        ASSERT_TRUE (makeLink (dir + "nowhere/file", dir + "dangling"));
 
-    struct Case
-    {
-        const char* name;
-        const char* reason;
-    };
-    std::vector<Case> cases = {
-        { "folder", "is a folder" },
-        { "fifo", "is not a regular file (a pipe, device or socket)" },
-        { "absent/file", "No such file or directory" },
-        { "dangling", nullptr },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        const auto before = data.entries();
-        const auto written = replaceFileWith ((dir + c.name).c_str(), "x", 1);
-        EXPECT_EQ (written.failure, FileWrite::Failure::cannotCreate);
-        if (c.reason != nullptr)
-            EXPECT_EQ (written.reason, c.reason);
-        EXPECT_EQ (data.entries(), before);
+        struct Case
+        {
+            const char* name;
+            const char* reason;
+        };
+        std::vector<Case> cases = {
+            { "folder", "is a folder" },
+            { "fifo", "is not a regular file (a pipe, device or socket)" },
+            { "absent/file", "No such file or directory" },
+            { "dangling", nullptr },
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            const auto before = data.entries();
+            const auto written = replaceFileWith ((dir + c.name).c_str(), "x", 1);
+            EXPECT_EQ (written.failure, FileWrite::Failure::cannotCreate);
+            if (c.reason != nullptr)
+                EXPECT_EQ (written.reason, c.reason);
+            EXPECT_EQ (data.entries(), before);
+        }
     }
 }
 
@@ -181,47 +203,57 @@ TEST (FileReplacement, leavesAloneWhatItMayNotReplace)
 // though its folder would let it be replaced.
 TEST (FileReplacement, leavesAReadOnlyFileAlone)
 {
-    ScratchDataFolder data;
-    chmod (data.path().c_str(), 0777);
-    const auto readOnly = data.write ("read-only", "kept");
-    chmod (readOnly.c_str(), 0444);
+    for (const bool namedOnly : { false, true })
+    {
+        SCOPED_TRACE (namedOnly ? "named temporary file" : "unnamed new file");
+        const NamedTemporaryFilesOnly named (namedOnly);
+        ScratchDataFolder data;
+        chmod (data.path().c_str(), 0777);
+        const auto readOnly = data.write ("read-only", "kept");
+        chmod (readOnly.c_str(), 0444);
 
-    EXPECT_TRUE (withoutRootPrivileges (
-        [&]
-        {
-            const auto written = replaceFileWith (readOnly.c_str(), "x", 1);
-            return written.failure == FileWrite::Failure::cannotCreate && written.reason == "Permission denied";
-        }));
-    EXPECT_EQ (readText (readOnly), "kept");
-    EXPECT_EQ (data.entries(), std::vector<std::string> { "read-only" });
+        EXPECT_TRUE (withoutRootPrivileges (
+            [&]
+            {
+                const auto written = replaceFileWith (readOnly.c_str(), "x", 1);
+                return written.failure == FileWrite::Failure::cannotCreate && written.reason == "Permission denied";
+            }));
+        EXPECT_EQ (readText (readOnly), "kept");
+        EXPECT_EQ (data.entries(), std::vector<std::string> { "read-only" });
+    }
 }
 
 // Two saves of one file at once: each writes a file of its own, and the
 // target ends up whole, as one of them wrote it.
 TEST (FileReplacement, concurrentWritersNeverMixTheirBytes)
 {
-    ScratchDataFolder data;
-    const auto path = data.path() + "shared";
-    std::vector<std::string> contents;
-    for (char c = 'a'; c < 'a' + 6; ++c)
-        contents.push_back (std::string (30000, c));
+    for (const bool namedOnly : { false, true })
+    {
+        SCOPED_TRACE (namedOnly ? "named temporary file" : "unnamed new file");
+        const NamedTemporaryFilesOnly named (namedOnly);
+        ScratchDataFolder data;
+        const auto path = data.path() + "shared";
+        std::vector<std::string> contents;
+        for (char c = 'a'; c < 'a' + 6; ++c)
+            contents.push_back (std::string (30000, c));
 
-    std::vector<std::thread> writers;
-    std::atomic<int> failures { 0 };
-    for (const auto& content : contents)
-        writers.emplace_back (
-            [&]
-            {
-                for (int i = 0; i < 40; ++i)
-                    if (! replaceFileWith (path.c_str(), content.data(), content.size()).ok())
-                        ++failures;
-            });
-    for (auto& w : writers)
-        w.join();
+        std::vector<std::thread> writers;
+        std::atomic<int> failures { 0 };
+        for (const auto& content : contents)
+            writers.emplace_back (
+                [&]
+                {
+                    for (int i = 0; i < 40; ++i)
+                        if (! replaceFileWith (path.c_str(), content.data(), content.size()).ok())
+                            ++failures;
+                });
+        for (auto& w : writers)
+            w.join();
 
-    EXPECT_EQ (failures, 0);
-    EXPECT_NE (std::find (contents.begin(), contents.end(), readText (path)), contents.end());
-    EXPECT_EQ (data.entries(), std::vector<std::string> { "shared" });
+        EXPECT_EQ (failures, 0);
+        EXPECT_NE (std::find (contents.begin(), contents.end(), readText (path)), contents.end());
+        EXPECT_EQ (data.entries(), std::vector<std::string> { "shared" });
+    }
 }
 
 // The repro: a link at "Hint.repatch.tmp" made the patch writer overwrite

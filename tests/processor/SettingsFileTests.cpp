@@ -5,6 +5,7 @@
 #include "PatchTestSupport.h"
 #include "SpecialFiles.h"
 #include "StateTestBlocks.h"
+#include "TemporaryFiles.h"
 #include "state/SettingsFile.h"
 
 #include <gtest/gtest.h>
@@ -274,21 +275,35 @@ TEST (SettingsFile, aBrokenFileThatCannotBeMovedIsNotWrittenOver)
     EXPECT_EQ (readText (path), "broken");
 }
 
+// JUCE's temporary files are all leftovers; ours only once they are stale
+// (another instance of the app may be saving).
 TEST (SettingsFile, leftoversOfSavesCutShortAreRemoved)
 {
     ScratchDataFolder data;
     const auto path = data.path() + "Halvorn1x.settings";
-    for (const char* name :
-         { "Halvorn1x_temp1a2b3c4d.settings", "Halvorn1x_tempf.settings", ".Halvorn1x.settings.0123456789abcdef.tmp",
-           "Halvorn1x.settings", "Halvorn1x_temp.settings", "Halvorn1x_tempxyz.settings", "Other_temp12.settings",
-           "Halvorn1x.settings.broken" })
+    for (const char* name : { "Halvorn1x_temp1a2b3c4d.settings", "Halvorn1x_tempf.settings", "Halvorn1x.settings",
+                              "Halvorn1x_temp.settings", "Halvorn1x_tempxyz.settings", "Other_temp12.settings",
+                              "Halvorn1x.settings.broken" })
         data.write (name, "x");
     ASSERT_TRUE (makeLink ("/etc/hostname", data.path() + "Halvorn1x_temp99.settings"));
+    const auto stale = temporaryNameOf ("Halvorn1x.settings");
+    const auto young = temporaryNameOf ("Halvorn1x.settings", "fedcba9876543210");
+    const auto another = temporaryNameOf ("other.conf");
+    ASSERT_TRUE (backdate (data.write (stale.c_str(), "x"), 3600));
+    ASSERT_TRUE (backdate (data.write (another.c_str(), "x"), 3600));
+    data.write (young.c_str(), "x");
 
     EXPECT_EQ (removeSettingsLeftovers (path), 3);
-    EXPECT_EQ (data.entries(), (std::vector<std::string> { "Halvorn1x.settings", "Halvorn1x.settings.broken",
-                                                           "Halvorn1x_temp.settings", "Halvorn1x_temp99.settings",
-                                                           "Halvorn1x_tempxyz.settings", "Other_temp12.settings" }));
+    std::vector<std::string> kept = { another,
+                                      young,
+                                      "Halvorn1x.settings",
+                                      "Halvorn1x.settings.broken",
+                                      "Halvorn1x_temp.settings",
+                                      "Halvorn1x_temp99.settings",
+                                      "Halvorn1x_tempxyz.settings",
+                                      "Other_temp12.settings" };
+    std::sort (kept.begin(), kept.end());
+    EXPECT_EQ (data.entries(), kept);
 }
 
 TEST (SettingsFile, aSaveThatFailsSaysWhy)

@@ -1,5 +1,6 @@
 #include "../processor/ProcessorFixture.h"
 #include "../processor/SpecialFiles.h"
+#include "../processor/TemporaryFiles.h"
 #include "ChildProcess.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -7,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <unistd.h>
+#include <vector>
 
 // The real standalone app, started the way a user starts it: its own HOME,
 // its own data folder, a virtual display, and on request a JACK server on
@@ -282,24 +285,43 @@ TEST (StandaloneApp, aSaveThatFailsSaysWhereAndWhy)
                              scratch.settingsFile().getFullPathName().toStdString() + ": Not a directory");
 }
 
-// A kill during a save left the temporary file of the save for ever.
+// A kill during a save left the temporary file of the save for ever. At the
+// next start the stale ones go, from the settings folder, the data folder
+// and the patch folder; a young one may belong to another running instance
+// and stays.
 TEST (StandaloneApp, removesWhatKilledSavesLeftBehind)
 {
     Scratch scratch;
     const auto folder = scratch.settingsFile().getParentDirectory();
-    for (const char* name : { "Halvorn1x_temp5e3a9f01.settings", ".Halvorn1x.settings.00112233445566ff.tmp" })
-        folder.getChildFile (name).replaceWithText (juce::String::repeatedString ("x", 100000));
+    const auto put = [] (const juce::File& file, int age)
+    {
+        file.replaceWithText (juce::String::repeatedString ("x", 100000));
+        return backdate (file.getFullPathName().toStdString(), age);
+    };
+    const auto young = temporaryNameOf ("Halvorn1x.settings", "fedcba9876543210");
+    ASSERT_TRUE (put (folder.getChildFile ("Halvorn1x_temp5e3a9f01.settings"), 0));
+    ASSERT_TRUE (put (folder.getChildFile (temporaryNameOf ("Halvorn1x.settings", "00112233445566ff")), 3600));
+    ASSERT_TRUE (put (folder.getChildFile (young), 0));
     folder.getChildFile ("Other.settings").replaceWithText ("kept");
+    const auto gui = scratch.data().getChildFile (temporaryNameOf ("Gui.ini"));
+    const auto patch = scratch.data().getChildFile ("Patches/" + temporaryNameOf ("Bass.repatch"));
+    const auto youngPatch = scratch.data().getChildFile ("Patches/" + temporaryNameOf ("Lead.repatch"));
+    ASSERT_TRUE (put (gui, 3600));
+    ASSERT_TRUE (put (patch, 3600));
+    ASSERT_TRUE (put (youngPatch, 0));
 
     auto app = startApp (scratch);
     ASSERT_TRUE (waitUntilRunning (*app)) << scratch.errors().loadFileAsString();
     EXPECT_EQ (app->stop (SIGTERM, stopTimeoutMs), 0) << scratch.errors().loadFileAsString();
 
-    juce::StringArray names;
+    std::vector<std::string> names;
     for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
-        names.add (f.getFileName());
-    names.sort (false);
-    EXPECT_EQ (names, juce::StringArray ({ "Halvorn1x.settings", "Other.settings" }));
+        names.push_back (f.getFileName().toStdString());
+    std::sort (names.begin(), names.end());
+    EXPECT_EQ (names, (std::vector<std::string> { young, "Halvorn1x.settings", "Other.settings" }));
+    EXPECT_FALSE (gui.exists());
+    EXPECT_FALSE (patch.exists());
+    EXPECT_TRUE (youngPatch.exists());
 }
 
 TEST (StandaloneApp, playsThroughAJackServer)

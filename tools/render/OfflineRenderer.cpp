@@ -131,6 +131,7 @@ RenderResult renderOffline (const RenderOptions& options)
 
     if (auto problem = optionsProblem (options); problem.isNotEmpty())
         return failed (problem);
+    removeStaleOutputTemporaries (options);
 
     juce::MemoryBlock midiBytes;
     if (auto error = readWholeFile (options.midiInput, "MIDI file", maxMidiFileBytes, midiBytes); error.isNotEmpty())

@@ -1,6 +1,10 @@
 #include "OutputFiles.h"
 
+#include "state/StaleTemporaries.h"
+
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,7 +55,70 @@ private:
     int fd;
     juce::int64 position = 0;
 };
+
+// Reads an open file descriptor from its start, leaving the descriptor's
+// own position alone.
+class DescriptorInputStream : public juce::InputStream
+{
+public:
+    explicit DescriptorInputStream (int descriptor)
+        : fd (descriptor)
+    {
+    }
+
+    juce::int64 getTotalLength() override
+    {
+        struct stat info;
+        return fstat (fd, &info) == 0 ? (juce::int64) info.st_size : -1;
+    }
+    bool isExhausted() override { return position >= getTotalLength(); }
+    juce::int64 getPosition() override { return position; }
+    bool setPosition (juce::int64 newPosition) override
+    {
+        position = std::max<juce::int64> (0, newPosition);
+        return true;
+    }
+
+    int read (void* destination, int maxBytes) override
+    {
+        if (maxBytes <= 0)
+            return 0;
+        ssize_t got = 0;
+        do
+            got = pread (fd, destination, (size_t) maxBytes, (off_t) position);
+        while (got < 0 && errno == EINTR);
+        if (got <= 0)
+            return 0;
+        position += got;
+        return (int) got;
+    }
+
+private:
+    int fd;
+    juce::int64 position = 0;
+};
+
+// A file name the renderer writes: .wav, .mid, .midi or .syx, in any case.
+bool isOutputName (const std::string& name)
+{
+    const size_t dot = name.rfind ('.');
+    if (dot == std::string::npos)
+        return false;
+    std::string extension = name.substr (dot + 1);
+    for (auto& c : extension)
+        c = (char) std::tolower ((unsigned char) c);
+    return extension == "wav" || extension == "mid" || extension == "midi" || extension == "syx";
+}
 } // namespace
+
+void removeStaleOutputTemporaries (const RenderOptions& options)
+{
+    const auto wavFolder = options.wavOutput.getParentDirectory();
+    removeStaleTemporaries (wavFolder.getFullPathName().toStdString(), isOutputName);
+    const auto midiFolder = options.midiOutput.getParentDirectory();
+    if (options.midiOutput != juce::File() && midiFolder != wavFolder)
+        removeStaleTemporaries (midiFolder.getFullPathName().toStdString(), isOutputName);
+}
 
 juce::String outputPathProblem (const juce::File& target, const char* what)
 {
@@ -168,7 +235,7 @@ juce::String WavWriter::finish (juce::int64 expectedSamples)
 
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatReader> reader (
-        wav.createReaderFor (new juce::FileInputStream (pending.file()), true));
+        wav.createReaderFor (new DescriptorInputStream (pending.descriptor()), true));
     if (reader == nullptr || reader->lengthInSamples != expectedSamples || reader->numChannels != 2 ||
         (int) reader->bitsPerSample != bitsPerSample)
         return writeFailed (pending.target());

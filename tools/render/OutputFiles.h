@@ -16,20 +16,24 @@ namespace render
 // device, which a render would replace with a file); empty when it can.
 juce::String outputPathProblem (const juce::File& target, const char* what);
 
-// A file written beside its target under a hidden temporary name, created
-// exclusively, and moved over the target only by commit, so that an existing
-// file is never left half written. Dropped without commit, the temporary
-// file is deleted.
+// Removes from the outputs' folders what renders cut short by a kill left
+// there: stale temporary files (state/StaleTemporaries.h) of .wav, .mid,
+// .midi and .syx files.
+void removeStaleOutputTemporaries (const RenderOptions& options);
+
+// A file written beside its target as a new file (state/AtomicFile.h), and
+// moved over the target only by commit, so that an existing file is never
+// left half written. Dropped without commit, the new file is deleted.
 class PendingFile
 {
 public:
     explicit PendingFile (const juce::File& target);
 
     const juce::File& target() const { return targetFile; }
-    // The temporary file.
-    juce::File file() const { return juce::File (juce::String (replacement.temporaryPath())); }
+    // The new file, open for reading and writing.
+    int descriptor() const { return replacement.descriptor(); }
     juce::String write (const juce::MemoryBlock& content);
-    // A stream over the temporary file, or null with the reason in `error`.
+    // A stream over the new file, or null with the reason in `error`.
     std::unique_ptr<juce::OutputStream> openStream (juce::String& error);
     juce::String commit();
 

@@ -1,7 +1,9 @@
 #include "OutputFiles.h"
 #include "RenderTestSupport.h"
 #include "SpecialFiles.h"
+#include "TemporaryFiles.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace render
@@ -29,6 +31,16 @@ public:
 
     juce::File midi;
 };
+
+std::vector<std::string> namesIn (const juce::File& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& f :
+         folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
+        names.push_back (f.getFileName().toStdString());
+    std::sort (names.begin(), names.end());
+    return names;
+}
 
 struct FormatCase
 {
@@ -427,6 +439,50 @@ TEST_F (OfflineRender, anErrorLeavesAnExistingWavAsItWas)
     longer.tailSeconds = 1.0;
     ASSERT_TRUE (renderOffline (longer).succeeded());
     EXPECT_EQ (test::readWav (good.wavOutput).frames, 22050 + 44100);
+}
+
+// What renders cut short by a kill left beside the outputs goes when the
+// next render starts, whichever kind of new file the render itself uses;
+// young files and other programs' files stay.
+TEST_F (OfflineRender, removesStaleTemporaryFilesBesideItsOutputs)
+{
+    for (const bool namedOnly : { false, true })
+    {
+        SCOPED_TRACE (namedOnly ? "named temporary files" : "unnamed new files");
+        const NamedTemporaryFilesOnly named (namedOnly);
+        const auto wavFolder = file (namedOnly ? "wav-named" : "wav");
+        const auto midiFolder = file (namedOnly ? "midi-named" : "midi");
+        wavFolder.createDirectory();
+        midiFolder.createDirectory();
+        const auto put = [] (const juce::File& folder, const std::string& name, int age)
+        {
+            const auto path = folder.getChildFile (juce::String (name)).getFullPathName().toStdString();
+            juce::File (path).replaceWithText ("partial");
+            return backdate (path, age);
+        };
+        for (const auto& name : { temporaryNameOf ("out.wav"), temporaryNameOf ("Take 2.WAV", "fedcba9876543210") })
+            ASSERT_TRUE (put (wavFolder, name, 3600));
+        for (const auto& name :
+             { temporaryNameOf ("sent.mid"), temporaryNameOf ("sent.midi"), temporaryNameOf ("x.syx") })
+            ASSERT_TRUE (put (midiFolder, name, 3600));
+        const std::vector<std::string> wavKept = { temporaryNameOf ("notes.txt"),
+                                                   temporaryNameOf ("young.wav", "0000000000000000") };
+        ASSERT_TRUE (put (wavFolder, wavKept[0], 3600));
+        ASSERT_TRUE (put (wavFolder, wavKept[1], 10));
+
+        auto o = optionsFor (midi, wavFolder.getChildFile ("out.wav"));
+        o.midiOutput = midiFolder.getChildFile ("sent.mid");
+        o.tailSeconds = 0.1;
+        const auto result = renderOffline (o);
+        ASSERT_TRUE (result.succeeded()) << result.error;
+
+        auto expected = wavKept;
+        expected.push_back ("out.wav");
+        std::sort (expected.begin(), expected.end());
+        EXPECT_EQ (namesIn (wavFolder), expected);
+        EXPECT_EQ (namesIn (midiFolder), std::vector<std::string> { "sent.mid" });
+        EXPECT_EQ (test::readWav (o.wavOutput).frames, 22050 + 4410);
+    }
 }
 
 TEST_F (OfflineRender, refusesToOverwriteAnInput)

@@ -1,0 +1,93 @@
+#include "StaleTemporaries.h"
+
+#include "AtomicFile.h"
+
+#include <cerrno>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+bool isLowerHexDigit (char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+
+// Judged on the open file, and removed while it is held, locked, so that no
+// writer can take it up in between. The file is opened for writing because
+// file systems that emulate flock with record locks (NFS) lock only files
+// open for writing; the files a replacement leaves are always writable by
+// their owner, and opening one changes nothing in it.
+bool removeIfStale (int folder, const char* name, time_t now)
+{
+    struct stat info;
+    if (fstatat (folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || ! S_ISREG (info.st_mode))
+        return false;
+    const int fd = openat (folder, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool stale = fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_uid == geteuid() &&
+                 info.st_mtime <= now - staleTemporaryAgeSeconds;
+    // A file system without locks leaves only the age to go by.
+    if (stale && flock (fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        stale = false;
+    const bool removed = stale && unlinkat (folder, name, 0) == 0;
+    close (fd);
+    return removed;
+}
+} // namespace
+
+bool isTemporaryFileName (const std::string& entry, std::string& target)
+{
+    const std::string suffix = temporaryNameSuffix;
+    const size_t tail = temporaryNameDigits + suffix.size();
+    // ".", at least one byte of the target's name, ".", the digits, the suffix.
+    if (entry.size() < 3 + tail || entry[0] != '.')
+        return false;
+    const size_t digits = entry.size() - tail;
+    if (entry[digits - 1] != '.' || entry.compare (entry.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    for (size_t i = digits; i < digits + temporaryNameDigits; ++i)
+        if (! isLowerHexDigit (entry[i]))
+            return false;
+    target = entry.substr (1, digits - 2);
+    return true;
+}
+
+int removeStaleTemporaries (const std::string& folder, const std::function<bool (const std::string& target)>& isOurs)
+{
+    if (folder.empty())
+        return 0;
+    const int folderFd = open (folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return 0;
+    DIR* dir = fdopendir (folderFd);
+    if (dir == nullptr)
+    {
+        close (folderFd);
+        return 0;
+    }
+
+    const time_t now = std::time (nullptr);
+    int removed = 0;
+    std::string target;
+    while (const dirent* entry = readdir (dir))
+    {
+        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN)
+            continue;
+        if (isTemporaryFileName (entry->d_name, target) && isOurs (target) &&
+            removeIfStale (dirfd (dir), entry->d_name, now))
+            ++removed;
+    }
+    closedir (dir);
+    return removed;
+}
+
+bool anyTarget (const std::string&)
+{
+    return true;
+}
