@@ -246,8 +246,9 @@ void drawPatchDisplay (juce::Graphics& g)
     g.fillPath (hint);
 }
 
-// The envelope's shape beside the ENV title, as its knobs set it: T1 up to
-// L1, T2 to L2, T3 to L3, T4 back down.
+// A fixed sketch beside the ENV title of what the section's knobs shape: T1
+// up to L1, T2 to L2, T3 to L3, T4 back down. The background is drawn once,
+// so it does not follow the knobs or the patch.
 void drawEnvelopeSketch (juce::Graphics& g, juce::Rectangle<float> area)
 {
     const float levels[] = { 0.0f, 1.0f, 0.55f, 0.7f, 0.0f };
