@@ -238,8 +238,9 @@ void drawPatchDisplay (juce::Graphics& g)
     g.setColour (juce::Colours::black.withAlpha (0.18f));
     g.fillRect (glass.getX() + 1.0f, glass.getY(), glass.getWidth() - 2.0f, 1.0f);
 
-    const float x = window.getRight() - 7.0f;
-    const float y = window.getCentreY();
+    const auto mark = panel::displayMenuMark.toFloat();
+    const float x = mark.getCentreX();
+    const float y = mark.getCentreY();
     juce::Path hint;
     hint.addTriangle (x - 4.0f, y - 2.5f, x + 4.0f, y - 2.5f, x, y + 2.5f);
     g.setColour (juce::Colour (0xff7b8070));

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -197,6 +198,29 @@ TEST (ShippedSkin, controlsLieOnThePanelApartFromEachOtherAndTheEditorsOwnParts)
                 r.intersects (juce::Rectangle<int> (controls[j].x, controls[j].y, controls[j].w, controls[j].h)))
                 << c.token << " overlaps " << controls[j].token;
     }
+}
+
+// The display window is clear glass where the editor writes, and the menu
+// mark stands in its right end, where a press still lands on the display.
+TEST (ShippedSkin, theMenuMarkStandsRightOfTheDisplaysText)
+{
+    const auto background = shippedImage (backgroundImageName);
+    const int perUnit = background.getWidth() / panel::width;
+    const auto pixels = [&] (juce::Rectangle<int> units)
+    {
+        std::vector<float> brightness;
+        for (int y = units.getY() * perUnit; y < units.getBottom() * perUnit; ++y)
+            for (int x = units.getX() * perUnit; x < units.getRight() * perUnit; ++x)
+                brightness.push_back (background.getPixelAt (x, y).getBrightness());
+        return brightness;
+    };
+    const auto textArea = panel::displayWindow.withTrimmedRight (patchDisplayMarkWidth);
+    for (const float b : pixels (textArea))
+        ASSERT_GT (b, 0.7f);
+    const auto mark = pixels (panel::displayMenuMark);
+    EXPECT_LT (*std::min_element (mark.begin(), mark.end()), 0.6f);
+    EXPECT_EQ (panel::displayMenuMark.getRight(), panel::displayWindow.getRight());
+    EXPECT_EQ (panel::displayMenuMark.getX(), textArea.getRight());
 }
 
 // A selector shows position k at the value k / n, also a frame short of it
