@@ -72,9 +72,14 @@ protected:
 
     // The choice the painted control shows: the strip frame it painted,
     // found by its pixels, and the choice the skin tool drew on that frame.
+    // Painting depends on the control's value alone: each value is painted
+    // once.
     int pictureChoice (int parameter)
     {
         auto& control = knob (parameter);
+        const auto known = pictures.find ({ parameter, control.getValue() });
+        if (known != pictures.end())
+            return known->second;
         auto& frames = framesByPixels[parameter];
         if (frames.empty())
         {
@@ -88,7 +93,9 @@ protected:
         std::set<int> shown;
         for (auto it = first; it != last; ++it)
             shown.insert (selectorChoiceOfFrame (it->second, parameterSteps (parameter) + 1));
-        return shown.size() == 1 ? *shown.begin() : -1;
+        const int choice = shown.size() == 1 ? *shown.begin() : -1;
+        pictures[{ parameter, control.getValue() }] = choice;
+        return choice;
     }
 
     // The choice the display names, or -1 when it shows no message of the
@@ -130,6 +137,7 @@ protected:
 
     EditorHarness harness;
     std::map<int, std::multimap<std::string, int>> framesByPixels;
+    std::map<std::pair<int, double>, int> pictures;
 };
 
 struct Count
