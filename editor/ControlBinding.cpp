@@ -5,9 +5,12 @@
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 #include "StatusText.h"
+#include "engine/Choice.h"
 #include "engine/Truncate.h"
 #include "tables/PanelTable.h"
 #include "tables/ParameterTable.h"
+
+#include <cmath>
 
 namespace
 {
@@ -19,6 +22,18 @@ float hostValue (double v)
     if (! (f > 0.0f))
         return 0.0f;
     return f > 1.0f ? 1.0f : f;
+}
+
+// What a control's value sets its parameter to. A stepped parameter gets
+// the exact value of the choice the control stands on (the refresh gives the
+// control the choices' positions), so that the pointer, the display, the
+// sound and a saved file all name one choice.
+float parameterValue (int parameter, float f)
+{
+    const int steps = panelChoiceSteps (parameter);
+    if (steps == 0)
+        return f;
+    return valueOfChoice ((int) std::lround (f * (float) steps), steps);
 }
 
 // The parameter numbers whose identifier is the control's name.
@@ -58,7 +73,7 @@ void PluginEditor::sliderValueChanged (juce::Slider* slider)
                                        break;
                                    case PanelRowKind::value:
                                    case PanelRowKind::midiLed:
-                                       p.setParameterNotifyingHost (i, f);
+                                       p.setParameterNotifyingHost (i, parameterValue (i, f));
                                        break;
                                }
                            });

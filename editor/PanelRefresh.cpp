@@ -4,9 +4,12 @@
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 #include "controls/CIlluButton.h"
+#include "engine/Choice.h"
 #include "engine/Truncate.h"
 #include "skin/SynthView.h"
 #include "tables/PanelTable.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -19,14 +22,22 @@ juce::Component* findControl (juce::Component& view, const char* token)
     return nullptr;
 }
 
+// The value a row's control takes. A stepped parameter shows the choice the
+// engine decodes from its value, at that choice's position; a value beyond
+// the choices shows the nearest end.
 double shownValue (PluginProcessor& p, const PanelRow& row)
 {
     JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
     switch (row.kind)
     {
         case PanelRowKind::value:
-            return row.offset == 0.0 ? (double) p.getParameter (row.parameter)
-                                     : (double) (float) ((double) p.getParameter (row.parameter) + row.offset);
+        {
+            const float value = p.getParameter (row.parameter);
+            const int steps = panelChoiceSteps (row.parameter);
+            if (steps == 0)
+                return (double) value;
+            return (double) std::clamp (choiceOf (value, steps), 0, steps) / steps;
+        }
         case PanelRowKind::pitchWheel:
             return (double) ((float) p.pitchBend / 16383.0f);
         case PanelRowKind::modWheel:
@@ -38,6 +49,16 @@ double shownValue (PluginProcessor& p, const PanelRow& row)
     }
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
     return 0.0;
+}
+
+// A stepped parameter's control holds only its choices' positions, so that a
+// drag, the wheel and a double-click land on a choice and the pointer never
+// stands between two.
+void standOnChoices (juce::Slider& slider, int steps)
+{
+    const double interval = 1.0 / steps;
+    if (slider.getInterval() != interval || slider.getMinimum() != 0.0 || slider.getMaximum() != 1.0)
+        slider.setRange (0.0, 1.0, interval);
 }
 } // namespace
 
@@ -63,6 +84,10 @@ void HalvornGUI::updateDisplay()
             }
         }
         else if (auto* slider = dynamic_cast<juce::Slider*> (control))
+        {
+            if (row.kind == PanelRowKind::value && panelChoiceSteps (row.parameter) != 0)
+                standOnChoices (*slider, panelChoiceSteps (row.parameter));
             slider->setValue (value, juce::dontSendNotification);
+        }
     }
 }

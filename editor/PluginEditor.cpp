@@ -3,6 +3,7 @@
 #include "GuiIni.h"
 #include "PluginProcessor.h"
 #include "controls/CBitmapButton.h"
+#include "tables/PatchDisplayArea.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -66,8 +67,13 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     patchDisplay->listener = this;
     patchDisplay->fontScale = 1.0f;
     patchDisplay->skinScale = skinScale;
-    patchDisplay->setBounds (scaled (316, skinScale), scaled (21, skinScale), scaled (175, skinScale),
-                             scaled (16, skinScale));
+    const auto area = patchDisplayArea;
+    patchDisplay->setBounds (scaled (area.x, skinScale), scaled (area.y, skinScale), scaled (area.width, skinScale),
+                             scaled (area.height, skinScale));
+    // The text stops short of the menu mark the skin draws in the display's
+    // right end; a press on the mark is a press on the display.
+    patchDisplay->rightInset =
+        (float) (patchDisplay->getWidth() - scaled (area.width - patchDisplayMarkWidth, skinScale));
     gui->addAndMakeVisible (patchDisplay);
 
     addMenuHotSpot();

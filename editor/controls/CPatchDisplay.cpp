@@ -1,5 +1,7 @@
 #include "CPatchDisplay.h"
 
+#include <algorithm>
+
 void CPatchDisplay::report (float value)
 {
     if (listener != nullptr)
@@ -23,7 +25,7 @@ void CPatchDisplay::mouseUp (const juce::MouseEvent&)
 
 void CPatchDisplay::paint (juce::Graphics& g)
 {
-    const float width = (float) getWidth();
+    const float width = std::max ((float) getWidth() - rightInset, 0.0f);
     const float height = (float) getHeight();
     g.setFont (g.getCurrentFont().withHeight (14.0f * fontScale * skinScale));
 

@@ -25,7 +25,8 @@ public:
     int32_t id = 0;
     ValueChangedListener* listener = nullptr;
     float fontScale = 1.0f;
-    float skinScale = 1.0f; // the panel's scale when the display was made
+    float skinScale = 1.0f;  // the panel's scale when the display was made
+    float rightInset = 0.0f; // pixels at the right end that the text leaves free
 
 private:
     void report (float value);

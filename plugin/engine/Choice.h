@@ -10,3 +10,11 @@ inline int choiceOf (float value, int steps)
     const float x = value * (float) steps;
     return x >= 0.0f && x < 128.0f ? (int) x : truncToInt (x);
 }
+
+// The value a stepped parameter holds for choice k, as patch files, .syx
+// tones and the init patch store it: k / steps in single precision, which
+// choiceOf decodes back to k.
+inline float valueOfChoice (int choice, int steps)
+{
+    return (float) choice / (float) steps;
+}

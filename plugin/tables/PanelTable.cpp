@@ -4,14 +4,14 @@
 
 namespace
 {
-constexpr PanelRow value (int parameter, double offset = 0.0)
+constexpr PanelRow value (int parameter)
 {
-    return { PanelRowKind::value, parameter, offset };
+    return { PanelRowKind::value, parameter };
 }
 
 constexpr PanelRow lamp (int parameter)
 {
-    return { PanelRowKind::switchLamp, parameter, 0.0 };
+    return { PanelRowKind::switchLamp, parameter };
 }
 } // namespace
 
@@ -40,8 +40,7 @@ const PanelRow panelRows[numPanelRows] = {
     value (18),
     value (19),
     value (21),
-    // The stepped env type arrives just above each step.
-    value (22, 0.001),
+    value (22),
     value (28),
     value (29),
     value (30),
@@ -59,9 +58,9 @@ const PanelRow panelRows[numPanelRows] = {
     lamp (37),
     lamp (47),
     lamp (46),
-    { PanelRowKind::pitchWheel, 44, 0.0 },
-    { PanelRowKind::modWheel, 45, 0.0 },
-    { PanelRowKind::midiLed, -1, 0.0 },
+    { PanelRowKind::pitchWheel, 44 },
+    { PanelRowKind::modWheel, 45 },
+    { PanelRowKind::midiLed, -1 },
 };
 
 PanelRowKind panelRowKind (int parameter)
@@ -70,6 +69,12 @@ PanelRowKind panelRowKind (int parameter)
         if (row.parameter == parameter)
             return row.kind;
     return PanelRowKind::value;
+}
+
+int panelChoiceSteps (int parameter)
+{
+    const int steps = parameterSteps (parameter);
+    return steps > 1 && ! isRawParameter (parameter) ? steps : 0;
 }
 
 const char* panelRowToken (const PanelRow& row)

@@ -16,7 +16,6 @@ struct PanelRow
 {
     PanelRowKind kind;
     int parameter; // -1 for the LED
-    double offset; // added to the value shown
 };
 
 // In refresh order: the 37 parameter controls, the five switches, the two
@@ -27,6 +26,11 @@ extern const PanelRow panelRows[numPanelRows];
 // The row kind of a parameter's control: value for every parameter the
 // table does not name otherwise.
 PanelRowKind panelRowKind (int parameter);
+
+// The choices a control of the parameter stands on: the steps of a stepped
+// 0..1 parameter, whose control holds only the positions k / steps; 0 for
+// every other parameter, whose control moves freely.
+int panelChoiceSteps (int parameter);
 
 // The wheels' parameters: their controls show and set the processor's wheel
 // positions, not these parameters.

@@ -101,6 +101,47 @@ TEST_F (Binding, KnobSetsItsParameterAndTellsTheHost)
     EXPECT_GT (harness.processor().engine->params[14], 0.5f);
 }
 
+// A stepped knob stands only on its choices, however it is moved, and sets
+// its parameter to the exact value of the choice it stands on.
+TEST_F (Binding, SteppedKnobStandsOnItsChoicesAndSetsTheirValues)
+{
+    auto& editor = openPanel();
+    auto& p = harness.processor();
+    auto& range = control ("kDCORange");
+
+    // A drag hands the control values between the choices.
+    range.setValue (0.45, juce::sendNotificationSync);
+    EXPECT_EQ (range.getValue(), 1.0 / 3.0);
+    EXPECT_EQ (p.engine->params[0], 1.0f / 3.0f);
+    EXPECT_EQ (host.changes.back(), std::make_pair (0, 1.0f / 3.0f));
+    EXPECT_EQ (shown(), "DCO Range: 8'");
+    editor.timerCallback();
+    EXPECT_EQ (range.getValue(), 1.0 / 3.0);
+
+    // One notch of the wheel moves one choice.
+    juce::MouseWheelDetails notch {};
+    notch.deltaY = 50.0f / 256.0f;
+    range.mouseWheelMove (mouseAt (range, 5, 5), notch);
+    EXPECT_EQ (p.engine->params[0], 2.0f / 3.0f);
+    EXPECT_EQ (shown(), "DCO Range: 16'");
+
+    // A double-click returns to the middle, which lies between two choices:
+    // the control takes the upper one.
+    range.setValue (0.0, juce::sendNotificationSync);
+    range.mouseDoubleClick (mouseAt (range, 5, 5));
+    EXPECT_EQ (p.engine->params[0], 2.0f / 3.0f);
+
+    // Bend range steps through its thirteen choices, in semitones.
+    auto& bend = control ("kBenderRange");
+    bend.setValue (0.62, juce::sendNotificationSync);
+    EXPECT_EQ (p.engine->params[5], 7.0f / 12.0f);
+    EXPECT_EQ (shown(), "Bender Range:  7");
+
+    // A continuous knob keeps moving freely.
+    control ("kVCFFreq").setValue (0.621, juce::sendNotificationSync);
+    EXPECT_EQ (p.engine->params[14], 0.621f);
+}
+
 TEST_F (Binding, SwitchesTogglOnPressAndLightAtTheNextTick)
 {
     auto& editor = openPanel();
@@ -233,10 +274,14 @@ TEST_F (Binding, ProcessorValuesReachThePanelWithinOneTick)
     editor.timerCallback();
     EXPECT_NEAR (control ("kVCFFreq").getValue(), p.getParameter (14), 0.001);
 
-    // The VCA env type arrives just above its step.
-    p.setParameter (22, 1.0f / 3.0f);
+    // A stepped parameter shows the choice the engine plays, at its position:
+    // 0.5 on the VCA env type is "Gate", 1/3.
+    p.setParameter (22, 0.5f);
     editor.timerCallback();
-    EXPECT_NEAR (control ("kVCAEnvType").getValue(), 1.0 / 3.0 + 0.001, 0.0006);
+    EXPECT_EQ (control ("kVCAEnvType").getValue(), 1.0 / 3.0);
+    p.setParameter (22, 1.0f);
+    editor.timerCallback();
+    EXPECT_EQ (control ("kVCAEnvType").getValue(), 1.0);
 
     // The LED goes out once the activity has run down.
     p.midiActivity = 0;

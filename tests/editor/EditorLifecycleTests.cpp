@@ -64,10 +64,11 @@ TEST_F (EditorLifecycle, OpensAtTheSkinSizeForEachScale)
         const char* scale;
         int width, height;
         juce::Rectangle<int> display;
+        int textWidth; // the display's text area, left of the menu mark
     };
     for (const auto& c :
-         { Case { "1.0", 800, 400, { 316, 21, 175, 16 } }, Case { "1.25", 1000, 500, { 395, 26, 218, 20 } },
-           Case { "1.5", 1200, 600, { 474, 31, 262, 24 } } })
+         { Case { "1.0", 800, 400, { 316, 21, 292, 16 }, 276 }, Case { "1.25", 1000, 500, { 395, 26, 365, 20 }, 345 },
+           Case { "1.5", 1200, 600, { 474, 31, 438, 24 }, 414 } })
     {
         harness.close();
         harness.writeText ("Gui.ini", std::string ("SKIN_SCALE = ") + c.scale + "\n");
@@ -76,6 +77,7 @@ TEST_F (EditorLifecycle, OpensAtTheSkinSizeForEachScale)
         EXPECT_EQ (editor.getHeight(), c.height) << c.scale;
         EXPECT_EQ (editor.gui->getBounds(), juce::Rectangle<int> (0, 0, c.width, c.height)) << c.scale;
         EXPECT_EQ (editor.patchDisplay->getBounds(), c.display) << c.scale;
+        EXPECT_EQ ((float) c.display.getWidth() - editor.patchDisplay->rightInset, (float) c.textWidth) << c.scale;
         EXPECT_EQ (editor.patchDisplay->getParentComponent(), editor.gui);
         EXPECT_EQ (editor.gui->getChildComponent (editor.gui->getNumChildComponents() - 1), editor.patchDisplay);
         EXPECT_EQ (editor.patchDisplay->skinScale, editor.skinScale);

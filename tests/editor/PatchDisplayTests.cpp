@@ -103,6 +103,34 @@ TEST (PatchDisplay, DrawsTextWithShadowAndEllipsisButNoBackground)
             ASSERT_EQ (painted.getPixelAt (x, y), expected.getPixelAt (x, y)) << x << "," << y;
 }
 
+// With a right inset the text and its shadow end in the ellipsis before the
+// inset, as in a display that ends there; a press on the inset is still a
+// press on the display.
+TEST (PatchDisplay, RightInsetKeepsTheTextShortOfTheEnd)
+{
+    CPatchDisplay display, shorter;
+    for (auto* d : { &display, &shorter })
+    {
+        d->textColour = juce::Colour (0xC8000000u);
+        d->text = "Init Patch with a long name";
+    }
+    display.setBounds (0, 0, 80, 16);
+    display.rightInset = 20.0f;
+    shorter.setBounds (0, 0, 60, 16);
+
+    const auto painted = snapshot (display);
+    const auto expected = snapshot (shorter);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 80; ++x)
+            ASSERT_EQ (painted.getPixelAt (x, y), x < 60 ? expected.getPixelAt (x, y) : juce::Colour())
+                << x << "," << y;
+
+    RecordingListener listener;
+    display.listener = &listener;
+    display.mouseDown (mouseAt (display, 75, 8));
+    EXPECT_EQ (listener.reports, (std::vector<std::pair<int, float>> { { 0, 1.0f } }));
+}
+
 TEST (PatchDisplay, ReportsPressReleaseAndExit)
 {
     CPatchDisplay display;

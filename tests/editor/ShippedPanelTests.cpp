@@ -43,7 +43,7 @@ TEST_F (ShippedPanel, EveryTokenBecomesItsControl)
             case PanelRowKind::value:
                 EXPECT_EQ (typeid (*control), typeid (CBitmapSlider)) << panelRowToken (row);
                 EXPECT_EQ (control->getSliderStyle(), juce::Slider::RotaryVerticalDrag);
-                EXPECT_GE (control->numFrames, 64);
+                EXPECT_GE (control->numFrames, 61);
                 break;
             case PanelRowKind::switchLamp:
                 EXPECT_EQ (typeid (*control), typeid (CIlluButton)) << panelRowToken (row);

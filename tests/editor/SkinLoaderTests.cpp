@@ -126,7 +126,7 @@ TEST_F (SkinLoader, PositionsFollowOffsetAndScale)
     auto& editor = load ("kA \"Skin/strip.png\", 10,10,10,10,0\nSKIN_SCALE 1.5\nkB \"\", 10,10,10,10,0\n", 1.0f);
     EXPECT_EQ (harness.control ("kA")->getBounds(), juce::Rectangle<int> (10, 10, 10, 10));
     EXPECT_EQ (harness.control ("kB")->getBounds(), juce::Rectangle<int> (15, 15, 15, 15));
-    EXPECT_EQ (editor.patchDisplay->getBounds(), juce::Rectangle<int> (474, 31, 262, 24));
+    EXPECT_EQ (editor.patchDisplay->getBounds(), juce::Rectangle<int> (474, 31, 438, 24));
     harness.close();
     EXPECT_TRUE (harness.data.file ("Gui.ini").loadFileAsString().contains ("SKIN_SCALE = 1.500000"));
 }

@@ -221,7 +221,7 @@ TEST (PanelApp, rockerStepsToTheNextPatch)
     ASSERT_TRUE (session.start()) << session.app->output();
     juce::Thread::sleep (1000); // the folder list fills in the background
     // The rocker's lower half: from the first file to the second.
-    session.clickAt (236 + 384 + 10, 5 + 4 + 30);
+    session.clickAt (236 + 501 + 10, 5 + 4 + 30);
     juce::Thread::sleep (300);
     EXPECT_EQ (session.savedPatchName(), "Glide Lead");
 }

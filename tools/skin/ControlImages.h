@@ -10,14 +10,21 @@
 // the control); the buttons and the rocker at two, since the editor
 // stretches them onto the control.
 
-constexpr int knobFrames = 128;    // frame k shows the value k / 127
-constexpr int selectorFrames = 64; // each frame shows the position nearest to it
+constexpr int knobFrames = 128; // frame k shows the value k / 127
+// Frame f of a selector stands for the value f / 60 and shows the position
+// nearest to it. 60 is a multiple of 3, 5 and 12, so each position k / n of
+// every selector has a frame of its own; the editor may land one frame short
+// of it (k / n is not exact in binary), which shows the same position.
+constexpr int selectorFrames = 61;
 constexpr int buttonPixelsPerUnit = 2;
 
 // Continuous knob, `size` x `size` units a frame.
 juce::Image drawKnobStrip (int size);
 // Stepped knob with `choices` positions.
 juce::Image drawSelectorStrip (int size, int choices);
+// The position frame `frame` of a selector strip shows: the one nearest the
+// value the frame stands for.
+int selectorChoiceOfFrame (int frame, int choices);
 
 // Lamp button, four frames: unlit, unlit held, lit, lit held.
 juce::Image drawLampSwitch (juce::Rectangle<int> units);

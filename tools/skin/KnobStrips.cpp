@@ -78,6 +78,30 @@ template <typename DrawKnob> juce::Image drawKnobFrames (int size, int frames, D
                           [&drawKnob] (juce::Graphics& g, juce::Rectangle<float> area, int f)
                           { drawKnob (g, area.getCentre(), f); });
 }
+// A selector of steps + 1 positions set to `chosen`: the dots of the
+// positions, the chosen one lit, and the knob pointing at it.
+void drawSelector (juce::Graphics& g, juce::Point<float> c, int steps, int chosen)
+{
+    for (int k = 0; k <= steps; ++k)
+    {
+        const auto dot = look::onCircle (c, knobShape::ringRadius, look::knobAngle ((double) k / steps));
+        if (k == chosen)
+        {
+            g.setColour (look::accent.withAlpha (0.3f));
+            g.fillEllipse (juce::Rectangle<float> (7.0f, 7.0f).withCentre (dot));
+            g.setColour (look::accent);
+            g.fillEllipse (juce::Rectangle<float> (4.6f, 4.6f).withCentre (dot));
+        }
+        else
+        {
+            g.setColour (look::recess);
+            g.fillEllipse (juce::Rectangle<float> (4.0f, 4.0f).withCentre (dot));
+            g.setColour (juce::Colour (0xff55595f));
+            g.fillEllipse (juce::Rectangle<float> (2.4f, 2.4f).withCentre (dot));
+        }
+    }
+    drawKnobBody (g, c, look::knobAngle ((double) chosen / steps));
+}
 } // namespace
 
 juce::Image drawKnobStrip (int size)
@@ -100,32 +124,25 @@ juce::Image drawKnobStrip (int size)
                            });
 }
 
+int selectorChoiceOfFrame (int frame, int choices)
+{
+    return (int) std::lround ((double) frame / (selectorFrames - 1) * (choices - 1));
+}
+
 juce::Image drawSelectorStrip (int size, int choices)
 {
+    // Each position is drawn once and copied to every frame that shows it,
+    // so that those frames are the same to the pixel.
     const int steps = choices - 1;
-    return drawKnobFrames (size, selectorFrames,
-                           [steps] (juce::Graphics& g, juce::Point<float> c, int frame)
-                           {
-                               const int chosen = (int) std::lround ((double) frame / (selectorFrames - 1) * steps);
-                               for (int k = 0; k <= steps; ++k)
-                               {
-                                   const auto dot =
-                                       look::onCircle (c, knobShape::ringRadius, look::knobAngle ((double) k / steps));
-                                   if (k == chosen)
-                                   {
-                                       g.setColour (look::accent.withAlpha (0.3f));
-                                       g.fillEllipse (juce::Rectangle<float> (7.0f, 7.0f).withCentre (dot));
-                                       g.setColour (look::accent);
-                                       g.fillEllipse (juce::Rectangle<float> (4.6f, 4.6f).withCentre (dot));
-                                   }
-                                   else
-                                   {
-                                       g.setColour (look::recess);
-                                       g.fillEllipse (juce::Rectangle<float> (4.0f, 4.0f).withCentre (dot));
-                                       g.setColour (juce::Colour (0xff55595f));
-                                       g.fillEllipse (juce::Rectangle<float> (2.4f, 2.4f).withCentre (dot));
-                                   }
-                               }
-                               drawKnobBody (g, c, look::knobAngle ((double) chosen / steps));
-                           });
+    const auto positions = drawKnobFrames (size, choices,
+                                           [steps] (juce::Graphics& g, juce::Point<float> c, int chosen)
+                                           { drawSelector (g, c, steps, chosen); });
+
+    const int w = positions.getWidth();
+    const int h = positions.getHeight() / choices;
+    juce::Image strip (juce::Image::ARGB, w, h * selectorFrames, true, juce::SoftwareImageType());
+    juce::Graphics g (strip);
+    for (int f = 0; f < selectorFrames; ++f)
+        g.drawImage (positions, 0, f * h, w, h, 0, selectorChoiceOfFrame (f, choices) * h, w, h);
+    return strip;
 }

@@ -238,16 +238,18 @@ void drawPatchDisplay (juce::Graphics& g)
     g.setColour (juce::Colours::black.withAlpha (0.18f));
     g.fillRect (glass.getX() + 1.0f, glass.getY(), glass.getWidth() - 2.0f, 1.0f);
 
-    const float x = window.getRight() - 7.0f;
-    const float y = window.getCentreY();
+    const auto mark = panel::displayMenuMark.toFloat();
+    const float x = mark.getCentreX();
+    const float y = mark.getCentreY();
     juce::Path hint;
     hint.addTriangle (x - 4.0f, y - 2.5f, x + 4.0f, y - 2.5f, x, y + 2.5f);
     g.setColour (juce::Colour (0xff7b8070));
     g.fillPath (hint);
 }
 
-// The envelope's shape beside the ENV title, as its knobs set it: T1 up to
-// L1, T2 to L2, T3 to L3, T4 back down.
+// A fixed sketch beside the ENV title of what the section's knobs shape: T1
+// up to L1, T2 to L2, T3 to L3, T4 back down. The background is drawn once,
+// so it does not follow the knobs or the patch.
 void drawEnvelopeSketch (juce::Graphics& g, juce::Rectangle<float> area)
 {
     const float levels[] = { 0.0f, 1.0f, 0.55f, 0.7f, 0.0f };

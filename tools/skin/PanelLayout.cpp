@@ -115,15 +115,19 @@ std::vector<PanelSection> makeSections()
 {
     std::vector<PanelSection> s;
 
-    // Header: the patch display window, its buttons, the rocker and the MIDI
-    // lamp.
+    // Header: the patch display window, then its buttons, the rocker and the
+    // MIDI lamp.
+    const int load = panel::displayWindow.getRight() + 19;
+    const int save = load + 52;
+    const int rocker = save + 58;
+    const int led = rocker + 85;
     s.push_back ({ "PATCH",
-                   { 236, 5, 520, 48 },
+                   { 236, 5, led + 51 - 236, 48 },
                    {
-                       { midiLedToken, ControlLook::midiLed, 0, { 705, 23, 12, 12 }, "MIDI", {} },
-                       { patchOpenToken, ControlLook::loadButton, 0, { 510, 19, 44, 20 }, "", {} },
-                       { patchSaveToken, ControlLook::saveButton, 0, { 562, 19, 44, 20 }, "", {} },
-                       { patchUpDownToken, ControlLook::patchRocker, 0, { 620, 9, 20, 40 }, "", {} },
+                       { midiLedToken, ControlLook::midiLed, 0, { led, 23, 12, 12 }, "MIDI", {} },
+                       { patchOpenToken, ControlLook::loadButton, 0, { load, 19, 44, 20 }, "", {} },
+                       { patchSaveToken, ControlLook::saveButton, 0, { save, 19, 44, 20 }, "", {} },
+                       { patchUpDownToken, ControlLook::patchRocker, 0, { rocker, 9, 20, 40 }, "", {} },
                    } });
 
     const auto lfo = grid (leftMargin, topBand, 1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tables/PatchDisplayArea.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <string>
@@ -43,8 +45,12 @@ constexpr int width = 1501;
 constexpr int height = 777;
 constexpr int headerHeight = 64;
 // Where the editor puts its own patch display: the panel draws the window
-// behind it.
-const juce::Rectangle<int> displayWindow { 316, 21, 175, 16 };
+// behind it, and the menu mark in the window's right end, where the text
+// stops.
+const juce::Rectangle<int> displayWindow { patchDisplayArea.x, patchDisplayArea.y, patchDisplayArea.width,
+                                           patchDisplayArea.height };
+const juce::Rectangle<int> displayMenuMark =
+    displayWindow.withTrimmedLeft (displayWindow.getWidth() - patchDisplayMarkWidth);
 // The editor's invisible top-left button and its resize corner lie over
 // these; no control may.
 constexpr int hotSpotSize = 64;

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -200,39 +200,58 @@ TEST (ShippedSkin, controlsLieOnThePanelApartFromEachOtherAndTheEditorsOwnParts)
     }
 }
 
-// A stepped parameter holding k / n shows position k: as the host sets it,
-// as the knob's 0.001 interval snaps it, and with the small offset the
-// refresh adds; neighbouring positions look different.
-TEST (ShippedSkin, selectorsShowTheStoredPosition)
+// The display window is clear glass where the editor writes, and the menu
+// mark stands in its right end, where a press still lands on the display.
+TEST (ShippedSkin, theMenuMarkStandsRightOfTheDisplaysText)
+{
+    const auto background = shippedImage (backgroundImageName);
+    const int perUnit = background.getWidth() / panel::width;
+    const auto pixels = [&] (juce::Rectangle<int> units)
+    {
+        std::vector<float> brightness;
+        for (int y = units.getY() * perUnit; y < units.getBottom() * perUnit; ++y)
+            for (int x = units.getX() * perUnit; x < units.getRight() * perUnit; ++x)
+                brightness.push_back (background.getPixelAt (x, y).getBrightness());
+        return brightness;
+    };
+    const auto textArea = panel::displayWindow.withTrimmedRight (patchDisplayMarkWidth);
+    for (const float b : pixels (textArea))
+        ASSERT_GT (b, 0.7f);
+    const auto mark = pixels (panel::displayMenuMark);
+    EXPECT_LT (*std::min_element (mark.begin(), mark.end()), 0.6f);
+    EXPECT_EQ (panel::displayMenuMark.getRight(), panel::displayWindow.getRight());
+    EXPECT_EQ (panel::displayMenuMark.getX(), textArea.getRight());
+}
+
+// A selector shows position k at the value k / n, also a frame short of it
+// or past it (where k / n falls in binary); neighbouring positions look
+// different.
+TEST (ShippedSkin, selectorsShowEachPositionAroundItsValue)
 {
     int selectors = 0;
     for (int p = 0; p < numParameters; ++p)
     {
-        const int n = parameterSteps (p);
+        const int n = panelChoiceSteps (p);
         const auto found = controlsNamed (parameterTable[p].identifier);
-        if (n < 2 || found.size() != 1 || found[0]->type != 0)
+        if (n == 0 || found.size() != 1 || found[0]->type != 0)
             continue;
         ++selectors;
         const auto strip = shippedImage (found[0]->image);
         const int frameHeight = found[0]->h;
         const int frames = strip.getHeight() / frameHeight;
-        const auto frameFor = [frames] (double v) { return (int) ((frames - 1) * v); };
-        int previous = -1;
+        ASSERT_EQ ((frames - 1) % n, 0) << parameterTable[p].identifier;
         for (int k = 0; k <= n; ++k)
         {
-            const double stored = (double) (float) ((double) k / n);
-            const double snapped = 0.001 * std::floor (stored / 0.001 + 0.5);
-            const double lifted = std::min (1.0, (double) (float) (stored + 0.001));
-            const int shown = frameFor (stored);
-            EXPECT_TRUE (sameFrame (strip, frameHeight, shown, frameFor (snapped)))
-                << parameterTable[p].identifier << " " << k;
-            EXPECT_TRUE (sameFrame (strip, frameHeight, shown, frameFor (lifted)))
-                << parameterTable[p].identifier << " " << k;
-            if (previous >= 0)
-                EXPECT_FALSE (sameFrame (strip, frameHeight, previous, shown))
+            const int own = (frames - 1) / n * k;
+            if (k > 0)
+            {
+                EXPECT_TRUE (sameFrame (strip, frameHeight, own, own - 1)) << parameterTable[p].identifier << " " << k;
+                EXPECT_FALSE (sameFrame (strip, frameHeight, own, own - (frames - 1) / n))
                     << parameterTable[p].identifier << " " << k;
-            previous = shown;
+            }
+            if (k < n)
+                EXPECT_TRUE (sameFrame (strip, frameHeight, own, own + 1)) << parameterTable[p].identifier << " " << k;
         }
     }
-    EXPECT_GT (selectors, 0);
+    EXPECT_EQ (selectors, 11);
 }
