@@ -111,6 +111,7 @@ private:
     void movePatchFolder (const juce::File& folder);
     void savePatchFile (const std::string& path);
     void importSysexFile (const std::string& path);
+    void namePatchAfter (const std::string& path);
     void loadFolderFile (const juce::File& file);
 
     // A menu, file dialog or alert of the patch menu is open: its modal loop
