@@ -113,9 +113,9 @@ patch_menu::BuiltMenu PluginEditor::buildPatchMenu()
     m.addSeparator();
 
     juce::PopupMenu sizes;
-    sizes.addItem (sizeSmall, "Small", true, skinScale == 1.0f);
-    sizes.addItem (sizeMedium, "Medium", true, skinScale == 1.25f);
-    sizes.addItem (sizeLarge, "Large", true, skinScale == 1.5f);
+    sizes.addItem (sizeSmall, "Small", true, chosenScale == 1.0f);
+    sizes.addItem (sizeMedium, "Medium", true, chosenScale == 1.25f);
+    sizes.addItem (sizeLarge, "Large", true, chosenScale == 1.5f);
     m.addSubMenu ("GUI SIze", sizes, true);
     m.addSeparator();
 
@@ -211,7 +211,7 @@ void PluginEditor::runPatchMenuItem (int id, const std::vector<juce::File>& fold
 
 void PluginEditor::chooseSize (int id)
 {
-    skinScale = id == sizeSmall ? 1.0f : id == sizeMedium ? 1.25f : 1.5f;
+    chosenScale = id == sizeSmall ? 1.0f : id == sizeMedium ? 1.25f : 1.5f;
     juce::Component::SafePointer<PluginEditor> alive (this);
     patchMenuOpen = true;
     dialogs->showAlert ("Halvorn", "The plug-in must be restarted for the new size to take effect");
@@ -230,7 +230,7 @@ PlayerDialogs::FileQuestion PluginEditor::fileQuestion (int id) const
 
     PlayerDialogs::FileQuestion q;
 #if JUCE_MAC
-    q.native = skinScale < 1.25f;
+    q.native = chosenScale < 1.25f;
 #endif
     switch (id)
     {

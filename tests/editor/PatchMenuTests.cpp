@@ -154,7 +154,7 @@ TEST_F (PatchMenu, ItemsLabelsAndTicks)
                            Scale { 1.3f, "GUI SIze/31 Small", "GUI SIze/32 Medium", "GUI SIze/33 Large" },
                            Scale { 1.5f, "GUI SIze/31 Small", "GUI SIze/32 Medium", "GUI SIze/33 Large *" } })
     {
-        editor.skinScale = s.scale;
+        editor.chosenScale = s.scale;
         shown = shownMenu (editor);
         EXPECT_EQ (shown[21], s.small);
         EXPECT_EQ (shown[22], s.medium);
@@ -584,7 +584,8 @@ TEST_F (PatchMenu, SizeItemsSetTheScaleForTheNextOpening)
                            std::make_pair ((int) sizeMedium, 1.25f), std::make_pair ((int) sizeMedium, 1.25f) })
     {
         editor.showPatchMenuHalvorn (s.first, &editor);
-        EXPECT_EQ (editor.skinScale, s.second);
+        EXPECT_EQ (editor.chosenScale, s.second);
+        EXPECT_EQ (editor.skinScale, 1.0f);
     }
     EXPECT_EQ (dialogs.alerts,
                std::vector<std::string> (4, "Halvorn: The plug-in must be restarted for the new size to take effect"));
