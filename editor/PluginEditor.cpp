@@ -1,6 +1,7 @@
 #include "PluginEditor.h"
 
 #include "GuiIni.h"
+#include "MissingSkinNotice.h"
 #include "PluginProcessor.h"
 #include "ScreenRoom.h"
 #include "controls/CBitmapButton.h"
@@ -76,6 +77,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     gui->addAndMakeVisible (patchDisplay);
 
     addMenuHotSpot();
+    addMissingSkinNotice();
     addResizeCorner();
 
     if (p.uiWidth == 0 && p.uiHeight == 0)
@@ -179,6 +181,19 @@ void PluginEditor::addMenuHotSpot()
     hotSpot->addListener (this);
     addAndMakeVisible (hotSpot);
     ownedComponents.push_back (hotSpot);
+}
+
+// Without a skin description the panel would be empty and 0 x 0: a notice
+// takes its place, and the view its size, so the editor opens at it. It
+// lies over the view and the hot spot; the panel has nothing to press.
+void PluginEditor::addMissingSkinNotice()
+{
+    if (missingSkinDescription.empty())
+        return;
+    auto* notice = new MissingSkinNotice (missingSkinDescription.c_str());
+    gui->setSize (notice->getWidth(), notice->getHeight());
+    addAndMakeVisible (notice);
+    ownedComponents.push_back (notice);
 }
 
 void PluginEditor::addResizeCorner()

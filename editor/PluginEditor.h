@@ -99,6 +99,8 @@ public:
     float chosenScale = 1.25f;
     // This panel is smaller than chosen, to fit the screen.
     bool fittedToScreen = false;
+    // The skin description that could not be read; empty when it was.
+    std::string missingSkinDescription;
     std::vector<juce::Image*> ownedImages;
     std::vector<juce::Component*> ownedComponents;
 
@@ -129,6 +131,7 @@ private:
 
     void fitPanelToScreen (const std::string& descriptionPath);
     void addMenuHotSpot();
+    void addMissingSkinNotice();
     void addResizeCorner();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)

@@ -198,7 +198,11 @@ void PluginEditor::loadHalv2Skin (SynthView* view, const char* path)
     std::vector<uint8_t> bytes;
     if (view == nullptr || ! readFileBytes (path, bytes))
     {
+        // Among the processor's many lines on standard output, so on
+        // standard error too.
         std::printf ("No skin description at %s: the panel is empty\n", path);
+        std::fprintf (stderr, "No skin description at %s: the panel is empty\n", path);
+        missingSkinDescription = path;
         return;
     }
     SkinBuilder builder (*this, *view);

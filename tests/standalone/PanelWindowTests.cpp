@@ -55,3 +55,38 @@ TEST (SmallScreen, thePanelOpensSmallerAndWholeAndItsControlsWork)
     ASSERT_NE (saved, nullptr);
     EXPECT_EQ (saved->engine->params[24], 0.0f);
 }
+
+TEST (MissingSkin, theWindowSaysWhatIsMissingAndTheAppRunsOn)
+{
+    PanelSession session;
+    session.data().getChildFile ("Halv-2x.skn").deleteFile();
+    session.data().getChildFile ("Skin").deleteRecursively();
+    ASSERT_TRUE (session.start()) << session.app->output();
+    const std::string line = "No skin description at " + session.data().getFullPathName().toStdString() +
+                             "/Halv-2x.skn: the panel is empty\n";
+    EXPECT_TRUE (session.app->waitForOutput (line, 5000));
+
+    // A window of a readable size, with light letters on its dark panel.
+    EXPECT_EQ (session.window.width, 640 + 2);
+    EXPECT_GE (session.window.height, 150 + 28);
+    EXPECT_LE (session.window.height, 400 + 28);
+    int letters = 0;
+    for (int attempt = 0; attempt < 50 && letters < 2000; ++attempt)
+    {
+        juce::Thread::sleep (200);
+        const auto shot = xdisplay::screenshot (session.file ("missing-skin.png"));
+        ASSERT_TRUE (shot.isValid());
+        letters = 0;
+        for (int y = session.window.y + 28; y < session.window.y + session.window.height; ++y)
+            for (int x = session.window.x; x < session.window.x + session.window.width; ++x)
+                letters += shot.getPixelAt (x, y).getBrightness() > 0.6f ? 1 : 0;
+    }
+    EXPECT_GT (letters, 2000);
+    PanelSession::keepScreenshot ("missing-skin");
+
+    // The line is on standard error too, and the app keeps its state.
+    const auto saved = session.savedState();
+    ASSERT_NE (saved, nullptr);
+    EXPECT_STREQ (saved->engine->patchName, "Hint");
+    EXPECT_TRUE (session.file ("stderr.txt").loadFileAsString().contains (line));
+}
