@@ -66,6 +66,26 @@ TEST (PanelApp, loadsSavesAndStepsPatchesFromThePanel)
 
     EXPECT_FALSE (session.data().getChildFile ("Patches/My Bass").exists());
 
+    // The same name again: the completed file exists, so the app asks, as
+    // JUCE's browser asks for a name typed whole. Cancel keeps the file,
+    // Overwrite replaces it.
+    for (const char* answer : { "Escape", "Return" })
+    {
+        saved.replaceWithText ("the player's file");
+        ASSERT_TRUE (session.pickMenuItem (1));
+        ASSERT_TRUE (PanelSession::answerFileDialog ("Save Patch...", "My Bass"));
+        ASSERT_TRUE (xdisplay::waitForWindow ("File already exists", dialogTimeoutMs)) << answer;
+        juce::Thread::sleep (300);
+        if (std::string (answer) == "Escape")
+            PanelSession::keepScreenshot ("overwrite-question");
+        xdisplay::key (answer);
+        ASSERT_TRUE (xdisplay::waitUntilGone ("File already exists", 5000)) << answer;
+        juce::Thread::sleep (300);
+        if (std::string (answer) == "Escape")
+            EXPECT_EQ (saved.loadFileAsString(), "the player's file");
+    }
+    EXPECT_EQ (saved.loadFileAsString(), session.data().getChildFile ("Patches/Round Bass.repatch").loadFileAsString());
+
     // The saved patch is named after its file.
     EXPECT_EQ (session.savedPatchName(), "My Bass");
 }
