@@ -46,6 +46,40 @@ juce::File withExtension (const juce::File& file, const char* extension)
         return file;
     return file.withFileExtension (extension);
 }
+
+// The extension a save item's files carry; none for the other items.
+const char* savedExtension (int id)
+{
+    switch (id)
+    {
+        case savePatch:
+            return ".repatch";
+        case exportSysex:
+            return ".syx";
+        case saveMidiMap:
+            return ".map";
+        default:
+            return nullptr;
+    }
+}
+
+// JUCE's own overwrite question, for a name the browser did not see.
+PlayerDialogs::YesNoQuestion overwriteQuestion (const juce::File& file)
+{
+    return { "File already exists",
+             "There's already a file called: " + file.getFullPathName() + "\n\nAre you sure you want to overwrite it?",
+             "Overwrite", "Cancel" };
+}
+
+// The file a save dialog's answer names: `typed` when its name already ends
+// with `extension` in any case, else that name with `extension` added
+// ("My.Bass" gives "My.Bass.repatch").
+juce::File withSavedExtension (const juce::File& typed, const char* extension)
+{
+    if (typed.getFileName().endsWithIgnoreCase (extension))
+        return typed;
+    return typed.getSiblingFile (typed.getFileName() + extension);
+}
 } // namespace
 
 patch_menu::BuiltMenu PluginEditor::buildPatchMenu()
@@ -79,9 +113,9 @@ patch_menu::BuiltMenu PluginEditor::buildPatchMenu()
     m.addSeparator();
 
     juce::PopupMenu sizes;
-    sizes.addItem (sizeSmall, "Small", true, skinScale == 1.0f);
-    sizes.addItem (sizeMedium, "Medium", true, skinScale == 1.25f);
-    sizes.addItem (sizeLarge, "Large", true, skinScale == 1.5f);
+    sizes.addItem (sizeSmall, "Small", true, chosenScale == 1.0f);
+    sizes.addItem (sizeMedium, "Medium", true, chosenScale == 1.25f);
+    sizes.addItem (sizeLarge, "Large", true, chosenScale == 1.5f);
     m.addSubMenu ("GUI SIze", sizes, true);
     m.addSeparator();
 
@@ -177,7 +211,7 @@ void PluginEditor::runPatchMenuItem (int id, const std::vector<juce::File>& fold
 
 void PluginEditor::chooseSize (int id)
 {
-    skinScale = id == sizeSmall ? 1.0f : id == sizeMedium ? 1.25f : 1.5f;
+    chosenScale = id == sizeSmall ? 1.0f : id == sizeMedium ? 1.25f : 1.5f;
     juce::Component::SafePointer<PluginEditor> alive (this);
     patchMenuOpen = true;
     dialogs->showAlert ("Halvorn", "The plug-in must be restarted for the new size to take effect");
@@ -196,7 +230,7 @@ PlayerDialogs::FileQuestion PluginEditor::fileQuestion (int id) const
 
     PlayerDialogs::FileQuestion q;
 #if JUCE_MAC
-    q.native = skinScale < 1.25f;
+    q.native = chosenScale < 1.25f;
 #endif
     switch (id)
     {
@@ -226,7 +260,25 @@ void PluginEditor::runFileItem (int id)
     if (files.isEmpty())
         return;
 
-    currentPatchFile = files.getFirst();
+    // JUCE's browser adds no extension, and asked about overwriting only the
+    // name as typed.
+    juce::File chosen = files.getFirst();
+    if (const char* extension = savedExtension (id))
+    {
+        chosen = withSavedExtension (chosen, extension);
+        if (chosen != files.getFirst() && chosen.exists())
+        {
+            patchMenuOpen = true;
+            const bool replace = dialogs->askYesNo (overwriteQuestion (chosen));
+            if (alive == nullptr)
+                return;
+            patchMenuOpen = false;
+            if (! replace)
+                return;
+        }
+    }
+
+    currentPatchFile = chosen;
     const std::string path = currentPatchFile.getFullPathName().toStdString();
     switch (id)
     {
@@ -264,24 +316,31 @@ void PluginEditor::movePatchFolder (const juce::File& folder)
     patchList.refresh();
 }
 
+// A saved patch is named as loading its file would name it.
 void PluginEditor::savePatchFile (const std::string& path)
 {
     if (writePatchFile (*pluginProcessor->engine, path.c_str()))
-        return;
-    showHeldMessage ("Could not save " + currentPatchFile.getFileName(), 50);
+        namePatchAfter (path);
+    else
+        showHeldMessage ("Could not save " + currentPatchFile.getFileName(), 50);
 }
 
 void PluginEditor::importSysexFile (const std::string& path)
 {
     std::string writable = path;
     if (pluginProcessor->ImportSysex (writable.data()))
-    {
-        char name[256];
-        patchNameFromPath (path.c_str(), name, sizeof (name));
-        pluginProcessor->engine->RequestPatchName (name);
-    }
+        namePatchAfter (path);
     else
         showHeldMessage ("Not an Alpha Juno .syx", 50);
+}
+
+// The file's name without extension, handed to the engine as a loaded
+// patch's name is.
+void PluginEditor::namePatchAfter (const std::string& path)
+{
+    char name[256];
+    patchNameFromPath (path.c_str(), name, sizeof (name));
+    pluginProcessor->engine->RequestPatchName (name);
 }
 
 // A folder entry or a rocker step: patches load, SysEx files import, the

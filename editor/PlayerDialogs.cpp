@@ -23,6 +23,12 @@ public:
         return chooser.getResults();
     }
 
+    bool askYesNo (const YesNoQuestion& q) override
+    {
+        return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon, q.title, q.message, q.yes,
+                                                   q.no, nullptr, nullptr);
+    }
+
     void showAlert (const juce::String& title, const juce::String& message) override
     {
         JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")

@@ -1,8 +1,12 @@
 #include "PluginEditor.h"
 
 #include "GuiIni.h"
+#include "MissingSkinNotice.h"
 #include "PluginProcessor.h"
+#include "ScreenRoom.h"
 #include "controls/CBitmapButton.h"
+#include "skin/SkinSize.h"
+#include "state/FileBytes.h"
 #include "tables/PatchDisplayArea.h"
 
 #include <algorithm>
@@ -35,7 +39,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     readGuiIni (p.dataDir, settings);
     copySetting (skinDir, settings.skin);
     copySetting (backgroundFilename, settings.background);
-    skinScale = settings.skinScale;
+    skinScale = chosenScale = settings.skinScale;
 
     const std::string configuration = skinDir;
     if (! ReadSkinConfig (configuration.c_str()))
@@ -59,7 +63,9 @@ PluginEditor::PluginEditor (PluginProcessor& p)
 
     gui = new HalvornGUI (this);
     addAndMakeVisible (gui);
-    loadHalv2Skin (gui, (std::string (p.dataDir) + "Halv-2x.skn").c_str());
+    const std::string description = std::string (p.dataDir) + "Halv-2x.skn";
+    fitPanelToScreen (description);
+    loadHalv2Skin (gui, description.c_str());
 
     patchDisplay = new CPatchDisplay();
     patchDisplay->textColour = juce::Colour (0xC8000000u);
@@ -77,6 +83,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     gui->addAndMakeVisible (patchDisplay);
 
     addMenuHotSpot();
+    addMissingSkinNotice();
     addResizeCorner();
 
     if (p.uiWidth == 0 && p.uiHeight == 0)
@@ -94,7 +101,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
 
 PluginEditor::~PluginEditor()
 {
-    writeGuiIni (pluginProcessor->dataDir, GuiSettings { skinDir, backgroundFilename, skinScale });
+    writeGuiIni (pluginProcessor->dataDir, GuiSettings { skinDir, backgroundFilename, chosenScale });
 
     scannerThread.stopThread (-1);
     stopTimer();
@@ -122,6 +129,40 @@ PluginEditor::~PluginEditor()
     patchDisplay = nullptr;
 }
 
+// A panel whose window would not fit the screen at the chosen scale opens at
+// the largest multiple of 0.05 at which it does, for this opening only.
+void PluginEditor::fitPanelToScreen (const std::string& descriptionPath)
+{
+    const ScreenRoom room = screenRoomNow();
+    std::vector<uint8_t> bytes;
+    if (! room.isKnown() || ! readFileBytes (descriptionPath.c_str(), bytes))
+        return;
+    const SkinPanelSize panel (bytes.data(), bytes.size());
+    const auto wanted = panel.at (skinScale, false);
+    if (room.fits (wanted.width, wanted.height))
+        return;
+
+    const float chosen = panel.finalScale (skinScale);
+    const float fitted = largestFittingScale (chosen, minimumSkinScale, room,
+                                              [&panel] (float scale)
+                                              {
+                                                  const auto size = panel.at (scale, true);
+                                                  return juce::Point<int> (size.width, size.height);
+                                              });
+    if (fitted >= chosen)
+        return;
+    skinScale = fitted;
+    fittedToScreen = true;
+
+    const auto frame = room.frame;
+    const auto fittedSize = panel.at (fitted, true);
+    std::printf ("Panel scale %.2f for this run: at %.2f its window (%d x %d) does not fit the screen's user area "
+                 "(%d x %d)%s; Gui.ini keeps %.2f\n",
+                 (double) fitted, (double) chosen, wanted.width + frame.getLeftAndRight(),
+                 wanted.height + frame.getTopAndBottom(), room.userArea.getWidth(), room.userArea.getHeight(),
+                 room.fits (fittedSize.width, fittedSize.height) ? "" : ", nor at the smallest scale", (double) chosen);
+}
+
 // The five colours of the default look-and-feel (the editor has no parent and
 // no look-and-feel of its own yet), so that the menu, alerts and JUCE's file
 // browser are drawn dark.
@@ -146,6 +187,19 @@ void PluginEditor::addMenuHotSpot()
     hotSpot->addListener (this);
     addAndMakeVisible (hotSpot);
     ownedComponents.push_back (hotSpot);
+}
+
+// Without a skin description the panel would be empty and 0 x 0: a notice
+// takes its place, and the view its size, so the editor opens at it. It
+// lies over the view and the hot spot; the panel has nothing to press.
+void PluginEditor::addMissingSkinNotice()
+{
+    if (missingSkinDescription.empty())
+        return;
+    auto* notice = new MissingSkinNotice (missingSkinDescription.c_str());
+    gui->setSize (notice->getWidth(), notice->getHeight());
+    addAndMakeVisible (notice);
+    ownedComponents.push_back (notice);
 }
 
 void PluginEditor::addResizeCorner()

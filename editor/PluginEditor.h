@@ -89,7 +89,18 @@ public:
     juce::DirectoryContentsList patchList { &patchFileFilter, scannerThread };
     HalvornGUI* gui = nullptr;
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
+    // The scale this panel is built at: the view, the controls and the
+    // patch display. It is chosenScale unless the window would not fit the
+    // screen at that scale.
     float skinScale = 1.25f;
+    // The size the player chose: "Gui.ini", then the skin description's own
+    // SKIN_SCALE; the menu's size items set it for the next opening, and
+    // "Gui.ini" keeps it.
+    float chosenScale = 1.25f;
+    // This panel is smaller than chosen, to fit the screen.
+    bool fittedToScreen = false;
+    // The skin description that could not be read; empty when it was.
+    std::string missingSkinDescription;
     std::vector<juce::Image*> ownedImages;
     std::vector<juce::Component*> ownedComponents;
 
@@ -111,13 +122,16 @@ private:
     void movePatchFolder (const juce::File& folder);
     void savePatchFile (const std::string& path);
     void importSysexFile (const std::string& path);
+    void namePatchAfter (const std::string& path);
     void loadFolderFile (const juce::File& file);
 
     // A menu, file dialog or alert of the patch menu is open: its modal loop
     // runs timers and presses, which must not start another patch action.
     bool patchMenuOpen = false;
 
+    void fitPanelToScreen (const std::string& descriptionPath);
     void addMenuHotSpot();
+    void addMissingSkinNotice();
     void addResizeCorner();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)

@@ -1,9 +1,11 @@
 // The skin description reader over the input's bytes: every line it hands on
 // stays within the format's limits, and reading twice gives the same lines.
+// The panel's size measured from it is one a window can have, at any scale.
 
 #include "FuzzSupport.h"
 #include "GuiIni.h"
 #include "skin/SkinDescription.h"
+#include "skin/SkinSize.h"
 
 namespace
 {
@@ -46,5 +48,17 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     FUZZ_CHECK (first.text == second.text);
     // A control line takes at least a token, two quotes and five numbers.
     FUZZ_CHECK (first.controls <= size / 10 + 1);
+
+    const SkinPanelSize panel (data, size);
+    for (float scale : { minimumSkinScale, 0.9f, 1.25f, maximumSkinScale })
+    {
+        for (bool pinned : { false, true })
+        {
+            const auto at = panel.at (scale, pinned);
+            FUZZ_CHECK (at.width >= 0 && at.width <= 32767 && at.height >= 0 && at.height <= 32767);
+        }
+        const float last = panel.finalScale (scale);
+        FUZZ_CHECK (last == scale || isUsableSkinScale (last));
+    }
     return 0;
 }

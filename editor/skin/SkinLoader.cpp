@@ -8,6 +8,7 @@
 #include "skin/SkinControlTypes.h"
 #include "skin/SkinDescription.h"
 #include "skin/SkinImages.h"
+#include "skin/SkinSize.h"
 #include "state/FileBytes.h"
 
 #include "GuiIni.h"
@@ -61,13 +62,19 @@ public:
     {
         juce::Image* image = load (line.image);
         view.setBackground (image);
-        const float s = editor.skinScale;
-        const int64_t width = scaled (line.width, s), height = scaled (line.height, s);
-        if (line.converted == 4 && line.inRange && fitsWindowSize (width) && fitsWindowSize (height))
-            view.setBounds (0, 0, (int) width, (int) height);
+        int width = 0, height = 0;
+        if (backgroundSizeAt (line, editor.skinScale, width, height))
+            view.setBounds (0, 0, width, height);
     }
 
-    void skinScale (float scale) override { editor.skinScale = scale; }
+    // The description's scale is the one chosen; the panel is built at it
+    // unless it was made smaller to fit the screen.
+    void skinScale (float scale) override
+    {
+        editor.chosenScale = scale;
+        if (! editor.fittedToScreen)
+            editor.skinScale = scale;
+    }
 
     void control (const SkinControlLine& line) override
     {
@@ -191,7 +198,11 @@ void PluginEditor::loadHalv2Skin (SynthView* view, const char* path)
     std::vector<uint8_t> bytes;
     if (view == nullptr || ! readFileBytes (path, bytes))
     {
+        // Among the processor's many lines on standard output, so on
+        // standard error too.
         std::printf ("No skin description at %s: the panel is empty\n", path);
+        std::fprintf (stderr, "No skin description at %s: the panel is empty\n", path);
+        missingSkinDescription = path;
         return;
     }
     SkinBuilder builder (*this, *view);

@@ -6,8 +6,11 @@
 // - the settings file read and written by the app itself (state/SettingsFile.h):
 //   a broken file is moved aside with one line on standard error, a file the
 //   app could not read is never written over, and a failed save says why;
-// - a saved state loaded from a regular file only.
+// - a saved state loaded from a regular file only;
+// - the editor told the room its window has on screen, so that a panel
+//   larger than the screen opens smaller.
 
+#include "ScreenRoom.h"
 #include "state/SettingsFile.h"
 #include "state/StateFile.h"
 
@@ -103,6 +106,26 @@ private:
     bool changed = false;
     std::string lastFailure;
 };
+
+// Where JUCE's standalone window opens: on the display of the position it
+// restores (windowX, windowY), else centred on the main display; it draws
+// its own title bar and border around the editor, as a window of its kind
+// does.
+ScreenRoom windowRoom (const juce::PropertySet& settings)
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const juce::Displays::Display* display = displays.getPrimaryDisplay();
+    constexpr int unset = -100; // the window's own mark for "no position stored"
+    const int x = settings.getIntValue ("windowX", unset), y = settings.getIntValue ("windowY", unset);
+    if (x != unset && y != unset)
+        display = displays.getDisplayForPoint ({ x, y });
+    if (display == nullptr)
+        return {};
+    juce::DocumentWindow likeOurs ({}, juce::Colours::black,
+                                   juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, false);
+    return { display->userArea, likeOurs.getContentComponentBorder() };
+}
+
 // JUCE's window with its "Options" menu, but "Load a saved state..." reads
 // the file as every input is read: a regular file, within a limit. (JUCE's
 // own item read a pipe or device without end.)
@@ -191,6 +214,7 @@ public:
         // makes the shell open the device with two output channels and enable them.
         juce::Array<juce::StandalonePluginHolder::PluginInOuts> channels;
         channels.add ({ 0, 2 });
+        setScreenRoomSource ([this] { return windowRoom (*settings); });
         window = std::make_unique<Window> (getApplicationName(), background, settings.get(), false, juce::String(),
                                            nullptr, channels);
         window->setVisible (true);
@@ -201,6 +225,7 @@ public:
     {
         stopTimer();
         window = nullptr;
+        setScreenRoomSource (nullptr);
         if (settings != nullptr)
             settings->saveIfChanged();
         settings = nullptr;

@@ -1,6 +1,7 @@
 #include "EditorHarness.h"
 
 #include "GuiIni.h"
+#include "MissingSkinNotice.h"
 
 #include <gtest/gtest.h>
 
@@ -116,23 +117,102 @@ TEST_F (EditorLifecycle, ChildrenHotSpotAndResizing)
     EXPECT_EQ (editor.resizer->getBounds(), juce::Rectangle<int> (284, 184, 16, 16));
 }
 
-TEST_F (EditorLifecycle, WithoutASkinTheEditorIsEmptyAndSaysWhy)
+TEST_F (EditorLifecycle, WithoutASkinTheEditorSaysWhatIsMissingAndWhere)
 {
     std::fflush (stdout);
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     auto& editor = harness.open();
     std::fflush (stdout);
     const auto out = testing::internal::GetCapturedStdout();
+    const auto err = testing::internal::GetCapturedStderr();
 
-    EXPECT_NE (out.find ("Halv-2x.skn"), std::string::npos);
+    const std::string path = harness.data.file ("Halv-2x.skn").getFullPathName().toStdString();
+    const std::string line = "No skin description at " + path + ": the panel is empty\n";
+    EXPECT_NE (out.find (line), std::string::npos) << out;
+    EXPECT_EQ (err, line);
     EXPECT_EQ (editor.numWidgets, 0);
-    EXPECT_EQ (editor.gui->getBounds(), juce::Rectangle<int>());
-    EXPECT_EQ (editor.getWidth(), 0);
-    EXPECT_LE (editor.resizeLimits.getMinimumWidth(), editor.resizeLimits.getMaximumWidth());
-    EXPECT_LE (editor.resizeLimits.getMinimumHeight(), editor.resizeLimits.getMaximumHeight());
 
-    editor.setSize (20, 20);
-    EXPECT_EQ (snapshot (editor).getPixelAt (10, 10), juce::Colour (0xFF000000u));
+    // A small readable panel in place of the skin, over everything but the
+    // resize corner.
+    ASSERT_EQ (editor.ownedComponents.size(), 2u);
+    auto* notice = dynamic_cast<MissingSkinNotice*> (editor.ownedComponents.back());
+    ASSERT_NE (notice, nullptr);
+    EXPECT_EQ (notice->getParentComponent(), &editor);
+    EXPECT_EQ (editor.getIndexOfChildComponent (notice), editor.getNumChildComponents() - 2);
+    EXPECT_EQ (notice->getBounds(), editor.getLocalBounds());
+    EXPECT_EQ (editor.gui->getBounds(), editor.getLocalBounds());
+    EXPECT_EQ (editor.getWidth(), MissingSkinNotice::width);
+    EXPECT_GE (editor.getHeight(), 150);
+    EXPECT_LE (editor.getHeight(), 400);
+    EXPECT_EQ (harness.processor().uiWidth, editor.getWidth());
+    EXPECT_LE (editor.resizeLimits.getMinimumWidth(), editor.resizeLimits.getMaximumWidth());
+    EXPECT_EQ (editor.resizeLimits.getMaximumHeight(), editor.getHeight());
+
+    const auto said = notice->text.removeCharacters ("\n");
+    EXPECT_TRUE (said.contains ("The skin description was not found"));
+    EXPECT_TRUE (said.contains (juce::String (path)));
+    EXPECT_TRUE (said.contains ("scripts/run"));
+
+    // Painted: light letters on the dark panel, within its margins (the
+    // resize corner draws its own lines).
+    const auto painted = snapshot (editor);
+    const auto panel = painted.getPixelAt (2, 2);
+    int letters = 0, outside = 0;
+    for (int y = 0; y < painted.getHeight(); ++y)
+        for (int x = 0; x < painted.getWidth(); ++x)
+            if (painted.getPixelAt (x, y).getBrightness() > panel.getBrightness() + 0.3f &&
+                ! editor.resizer->getBounds().contains (x, y))
+            {
+                const bool inText = juce::Rectangle<int> (editor.getLocalBounds())
+                                        .reduced (MissingSkinNotice::margin - 2)
+                                        .contains (x, y);
+                (inText ? letters : outside) += 1;
+            }
+    EXPECT_LT (panel.getBrightness(), 0.2f);
+    EXPECT_GT (letters, 2000);
+    EXPECT_EQ (outside, 0);
+}
+
+TEST_F (EditorLifecycle, ALongMissingPathIsWrappedWithinTheNotice)
+{
+    const auto deep = harness.data.file (std::string (120, 'x').c_str());
+    deep.createDirectory();
+    const std::string path = deep.getFullPathName().toStdString() + "/Halv-2x.skn";
+    const MissingSkinNotice notice (path.c_str());
+    const MissingSkinNotice shortOne ("/Halv-2x.skn");
+    EXPECT_GT (notice.getHeight(), shortOne.getHeight());
+    EXPECT_TRUE (notice.text.removeCharacters ("\n").contains (juce::String (path)));
+
+    juce::Image painted (juce::Image::ARGB, notice.getWidth(), notice.getHeight(), true);
+    juce::Graphics g (painted);
+    const_cast<MissingSkinNotice&> (notice).paintEntireComponent (g, false);
+    const float panel = painted.getPixelAt (2, 2).getBrightness();
+    for (int y = 0; y < painted.getHeight(); ++y)
+        for (int x = notice.getWidth() - MissingSkinNotice::margin + 2; x < notice.getWidth(); ++x)
+            ASSERT_LE (painted.getPixelAt (x, y).getBrightness(), panel + 0.1f) << x << ", " << y;
+}
+
+TEST_F (EditorLifecycle, WithoutASkinTheProcessorStillPlays)
+{
+    auto& editor = harness.open();
+    ASSERT_NE (editor.missingSkinDescription, "");
+    auto& p = harness.processor();
+    p.setRateAndBufferSizeDetails (44100.0, 512);
+    p.prepareToPlay (44100.0, 512);
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    float peak = 0.0f;
+    for (int block = 0; block < 20; ++block)
+    {
+        audio.clear();
+        p.processBlock (audio, midi);
+        midi.clear();
+        peak = std::max (peak, audio.getMagnitude (0, 0, 512));
+        editor.timerCallback();
+    }
+    EXPECT_GT (peak, 0.001f);
 }
 
 TEST_F (EditorLifecycle, PatchFolderListHoldsPatchesAndSysexFiles)

@@ -154,7 +154,7 @@ TEST_F (PatchMenu, ItemsLabelsAndTicks)
                            Scale { 1.3f, "GUI SIze/31 Small", "GUI SIze/32 Medium", "GUI SIze/33 Large" },
                            Scale { 1.5f, "GUI SIze/31 Small", "GUI SIze/32 Medium", "GUI SIze/33 Large *" } })
     {
-        editor.skinScale = s.scale;
+        editor.chosenScale = s.scale;
         shown = shownMenu (editor);
         EXPECT_EQ (shown[21], s.small);
         EXPECT_EQ (shown[22], s.medium);
@@ -284,12 +284,161 @@ TEST_F (PatchMenu, SavePatchWritesWhatThePatchWriterWrites)
     EXPECT_EQ (target.loadFileAsString().toStdString(), patchFileText (*p.engine));
     EXPECT_EQ (p.patchesDir, target.getParentDirectory());
     EXPECT_EQ (editor.currentPatchFile, target);
+}
 
-    // A name without extension is written as it is.
-    const auto bare = file ("Saved/NoExtension");
-    dialogs.fileAnswers.push_back ({ bare });
+TEST_F (PatchMenu, ASavedPatchIsNamedAsLoadingItsFileNamesIt)
+{
+    auto& editor = open();
+    auto& p = harness.processor();
+    harness.writeText ("Patches/Synth Brass.repatch", fixtureText ("init.repatch"));
+    p.loadPatch (file ("Patches/Synth Brass.repatch").getFullPathName().toRawUTF8());
+    ASSERT_STREQ (p.engine->patchName, "Synth Brass");
+
+    dialogs.fileAnswers.push_back ({ file ("Patches/My Brass") });
     editor.showPatchMenuHalvorn (savePatch, &editor);
-    EXPECT_TRUE (bare.existsAsFile());
+    EXPECT_STREQ (p.engine->patchName, "My Brass");
+    for (int i = 0; i < 90; ++i)
+        editor.timerCallback();
+    EXPECT_TRUE (editor.patchDisplay->text.startsWith ("My Brass")) << editor.patchDisplay->text;
+
+    // The saved state names it so after a restart, and so does loading it.
+    {
+        juce::MemoryBlock block;
+        p.getStateInformation (block);
+        PluginProcessor restarted;
+        restarted.setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_STREQ (restarted.engine->patchName, "My Brass");
+    }
+    p.loadPatch (file ("Patches/My Brass.repatch").getFullPathName().toRawUTF8());
+    EXPECT_STREQ (p.engine->patchName, "My Brass");
+
+    // A failed save changes no name.
+    dialogs.fileAnswers.push_back ({ file ("missing folder/Other.repatch") });
+    editor.showPatchMenuHalvorn (savePatch, &editor);
+    EXPECT_STREQ (p.engine->patchName, "My Brass");
+}
+
+namespace
+{
+struct SaveItem
+{
+    int id;
+    const char* extension;
+};
+const SaveItem saveItems[] = { { savePatch, ".repatch" }, { exportSysex, ".syx" }, { saveMidiMap, ".map" } };
+} // namespace
+
+TEST_F (PatchMenu, SaveItemsAddTheirExtensionToATypedName)
+{
+    auto& editor = open();
+    for (const auto& item : saveItems)
+    {
+        const juce::String ext (item.extension);
+        struct Case
+        {
+            juce::String typed, written;
+        };
+        for (const auto& c :
+             { Case { "My Brass", "My Brass" + ext }, Case { "My.Bass", "My.Bass" + ext },
+               Case { "Loud" + ext.toUpperCase(), "Loud" + ext.toUpperCase() }, Case { "Soft" + ext, "Soft" + ext } })
+        {
+            const auto typed = file ("Patches").getChildFile (c.typed);
+            const auto written = file ("Patches").getChildFile (c.written);
+            dialogs.fileAnswers.push_back ({ typed });
+            editor.showPatchMenuHalvorn (item.id, &editor);
+            EXPECT_TRUE (written.existsAsFile()) << c.written;
+            if (typed != written)
+                EXPECT_FALSE (typed.exists()) << c.typed;
+            EXPECT_EQ (editor.currentPatchFile, written);
+        }
+        EXPECT_TRUE (dialogs.yesNoQuestions.empty()) << item.extension;
+    }
+    EXPECT_STREQ (harness.processor().engine->patchName, "Soft");
+
+    // Each file is one its own loader reads and its dialog lists.
+    auto& p = harness.processor();
+    p.setParameter (14, 0.25f);
+    p.midiCCMap[7] = 14;
+    for (const auto& item : saveItems)
+    {
+        dialogs.fileAnswers.push_back ({ file ("Patches/Again") });
+        editor.showPatchMenuHalvorn (item.id, &editor);
+    }
+    p.setParameter (14, 0.75f);
+    p.midiCCMap[7] = -1;
+    dialogs.fileAnswers.push_back ({ file ("Patches/Again.map") });
+    editor.showPatchMenuHalvorn (loadMidiMap, &editor);
+    EXPECT_EQ (p.midiCCMap[7], 14);
+    dialogs.fileAnswers.push_back ({ file ("Patches/Again.syx") });
+    editor.showPatchMenuHalvorn (importSysex, &editor);
+    EXPECT_NEAR (freq(), 0.25f, 0.01f);
+    p.setParameter (14, 0.75f);
+    editor.patchList.refresh();
+    waitForList (editor);
+    const auto shown = shownMenu (editor);
+    EXPECT_EQ (std::count_if (shown.begin(), shown.end(),
+                              [] (const std::string& entry) { return juce::String (entry).endsWith (" Again"); }),
+               2); // the patch and the SysEx file
+}
+
+TEST_F (PatchMenu, ACompletedNameThatExistsIsReplacedOnlyOnYes)
+{
+    auto& editor = open();
+    auto& p = harness.processor();
+    const auto start = editor.currentPatchFile;
+    for (const auto& item : saveItems)
+    {
+        const auto existing = file ("Patches").getChildFile (juce::String ("Old") + item.extension);
+        existing.replaceWithText ("the player's file");
+        dialogs.yesNoQuestions.clear();
+
+        // No: nothing is written and nothing changes.
+        dialogs.fileAnswers.push_back ({ file ("Patches/Old") });
+        dialogs.yesNoAnswers.push_back (false);
+        editor.showPatchMenuHalvorn (item.id, &editor);
+        ASSERT_EQ (dialogs.yesNoQuestions.size(), 1u) << item.extension;
+        EXPECT_EQ (dialogs.yesNoQuestions[0],
+                   "File already exists: There's already a file called: " + existing.getFullPathName().toStdString() +
+                       "\n\nAre you sure you want to overwrite it? [Overwrite/Cancel]");
+        EXPECT_EQ (existing.loadFileAsString(), "the player's file");
+        EXPECT_FALSE (file ("Patches/Old").exists());
+        EXPECT_EQ (editor.currentPatchFile, start);
+        EXPECT_EQ (p.patchesDir, file ("Patches"));
+        EXPECT_STREQ (p.engine->patchName, "Init Patch");
+
+        // Yes: replaced.
+        dialogs.fileAnswers.push_back ({ file ("Patches/Old") });
+        dialogs.yesNoAnswers.push_back (true);
+        editor.showPatchMenuHalvorn (item.id, &editor);
+        EXPECT_EQ (dialogs.yesNoQuestions.size(), 2u);
+        EXPECT_NE (existing.loadFileAsString(), "the player's file") << item.extension;
+        EXPECT_EQ (editor.currentPatchFile, existing);
+        editor.currentPatchFile = start;
+        p.engine->RequestPatchName ("Init Patch");
+
+        // A whole name the browser already asked about is not asked again.
+        dialogs.fileAnswers.push_back ({ existing });
+        editor.showPatchMenuHalvorn (item.id, &editor);
+        EXPECT_EQ (dialogs.yesNoQuestions.size(), 2u);
+        editor.currentPatchFile = start;
+        p.engine->RequestPatchName ("Init Patch");
+    }
+}
+
+TEST_F (PatchMenu, EditorClosedWhileAskedToOverwrite)
+{
+    auto& editor = open();
+    const auto existing = file ("Patches/Old.repatch");
+    existing.replaceWithText ("the player's file");
+    dialogs.fileAnswers.push_back ({ file ("Patches/Old") });
+    dialogs.yesNoAnswers.push_back (true);
+    dialogs.duringQuestion = [&]
+    {
+        if (! dialogs.yesNoQuestions.empty())
+            harness.close();
+    };
+    editor.showPatchMenuHalvorn (savePatch, &editor);
+    EXPECT_EQ (existing.loadFileAsString(), "the player's file");
 }
 
 TEST_F (PatchMenu, AFailedSaveIsReportedAndHeld)
@@ -310,6 +459,7 @@ TEST_F (PatchMenu, AFailedSaveIsReportedAndHeld)
     EXPECT_EQ (editor.patchDisplay->text, "Could not save Mine.repatch");
     EXPECT_EQ (editor.displayMode, 100);
     EXPECT_EQ (editor.displayTicks, 50);
+    EXPECT_STREQ (harness.processor().engine->patchName, "Init Patch");
     // The folder list still moves there.
     EXPECT_EQ (harness.processor().patchesDir, target.getParentDirectory());
 }
@@ -434,7 +584,8 @@ TEST_F (PatchMenu, SizeItemsSetTheScaleForTheNextOpening)
                            std::make_pair ((int) sizeMedium, 1.25f), std::make_pair ((int) sizeMedium, 1.25f) })
     {
         editor.showPatchMenuHalvorn (s.first, &editor);
-        EXPECT_EQ (editor.skinScale, s.second);
+        EXPECT_EQ (editor.chosenScale, s.second);
+        EXPECT_EQ (editor.skinScale, 1.0f);
     }
     EXPECT_EQ (dialogs.alerts,
                std::vector<std::string> (4, "Halvorn: The plug-in must be restarted for the new size to take effect"));

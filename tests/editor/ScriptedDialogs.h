@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-// A person's answers, given in advance: menu choices and chosen files are
-// taken in order (a menu without an answer is dismissed, a file dialog
-// without one cancelled). Every question is kept.
+// A person's answers, given in advance: menu choices, chosen files and yes
+// or no are taken in order (a menu without an answer is dismissed, a file
+// dialog without one cancelled, a yes-no question without one answered no).
+// Every question is kept.
 class ScriptedDialogs : public PlayerDialogs
 {
 public:
@@ -46,6 +47,19 @@ public:
         return files;
     }
 
+    bool askYesNo (const YesNoQuestion& question) override
+    {
+        yesNoQuestions.push_back (
+            (question.title + ": " + question.message + " [" + question.yes + "/" + question.no + "]").toStdString());
+        if (duringQuestion)
+            duringQuestion();
+        if (yesNoAnswers.empty())
+            return false;
+        const bool yes = yesNoAnswers.front();
+        yesNoAnswers.pop_front();
+        return yes;
+    }
+
     void showAlert (const juce::String& title, const juce::String& message) override
     {
         alerts.push_back ((title + ": " + message).toStdString());
@@ -70,10 +84,12 @@ public:
 
     std::deque<int> menuAnswers;
     std::deque<juce::Array<juce::File>> fileAnswers;
+    std::deque<bool> yesNoAnswers;
     std::function<void()> duringQuestion; // runs while a question is open, as a modal loop would
 
     std::vector<std::vector<MenuItem>> menus;
     std::vector<juce::Component*> menuTargets;
     std::vector<FileQuestion> fileQuestions;
+    std::vector<std::string> yesNoQuestions; // "title: message [yes/no]"
     std::vector<std::string> alerts;
 };
