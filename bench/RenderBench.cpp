@@ -3,6 +3,12 @@
 // the real-time factor (seconds of audio per second of one core). Every block
 // the benchmark renders must stay finite and bounded, or the run fails.
 //
+// Two builds on a busy machine: one pinned core, short repetitions, the
+// fastest of each, the builds taking turns case by case, e.g.
+//   taskset -c 7 build/bench/halvorn_bench --benchmark_filter='voices:9/block:64/path:2$'
+//       --benchmark_min_time=0.01 --benchmark_repetitions=15
+// (ms per 10 s of audio = ns_per_sample * 0.48).
+//
 // Instructions per block, repeatably: run one case under callgrind, counting
 // only timedBlock, and divide the instructions by its calls:
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*timedBlock*' \
@@ -107,7 +113,12 @@ void voices (benchmark::State& state)
 
 BENCHMARK (voices)
     ->ArgNames ({ "filter", "voices", "block", "path" })
-    ->ArgsProduct ({ { 1 }, { 0, 1, 2, 4, 8, 16 }, { 32, 64, 512 }, { 0, 1, 2 } });
+    ->ArgsProduct ({ { 1 }, { 0, 1, 2, 4, 8, 16 }, { 32, 512 }, { 0, 1, 2 } });
+// Every count at the usual block size: the cost must not fall as voices are
+// added on any path (the packs a count splits into decide it).
+BENCHMARK (voices)
+    ->ArgNames ({ "filter", "voices", "block", "path" })
+    ->ArgsProduct ({ { 1 }, benchmark::CreateDenseRange (0, 16, 1), { 64 }, { 0, 1, 2 } });
 BENCHMARK (voices)
     ->ArgNames ({ "filter", "voices", "block", "path" })
     ->ArgsProduct ({ { 0 }, { 16 }, { 64, 512 }, { 2 } });

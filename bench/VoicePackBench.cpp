@@ -136,4 +136,4 @@ void segment (benchmark::State& state)
 
 BENCHMARK (segment)
     ->ArgNames ({ "way", "voices", "packs", "length" })
-    ->ArgsProduct ({ { 0, 1, 2, 3 }, { 1, 2, 3, 4, 5, 6, 7, 8, 12, 16 }, { 1, 2 }, { 64 } });
+    ->ArgsProduct ({ { 0, 1, 2, 3 }, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 16 }, { 1, 2 }, { 64 } });

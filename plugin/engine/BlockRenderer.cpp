@@ -142,8 +142,10 @@ void AlphaJuno::RenderVoices (int voiceCount, float* left, float* right, int sta
 
     // Runs of voices that can share a pack render together in packs as wide
     // as the run needs, two packs of one width side by side where two follow
-    // each other; a voice alone renders as it is. The sums reach the
-    // channels in voice order either way.
+    // each other; a voice alone renders as it is. A run that fits into a pack
+    // as wide as the one before it fills that width, so that the two render
+    // side by side: two packs that way cost less than the first alone and the
+    // rest after it. The sums reach the channels in voice order either way.
     const int widest = voicepack::width();
     voicepack::Job shared; // what every pack of this segment holds
     shared.vcfFreq = smoothedValues[1].get();
@@ -168,7 +170,7 @@ void AlphaJuno::RenderVoices (int voiceCount, float* left, float* right, int sta
         while (run < widest && k + run < count &&
                voicepack::canShare (*rendered[k], *settings[k], *rendered[k + run], *settings[k + run]))
             ++run;
-        const int lanes = voicepack::packWidth (run);
+        const int lanes = pending == 1 && run <= pendingLanes ? pendingLanes : voicepack::packWidth (run);
         const int n = std::min (run, lanes);
 
         if (lanes == 1)

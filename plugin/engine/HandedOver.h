@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LatestValue.h"
+#include "../threads/LatestValue.h"
 
 #include <cstdint>
 

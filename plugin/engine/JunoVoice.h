@@ -1,10 +1,10 @@
 #pragma once
 
+#include "../tables/WaveTable.h"
 #include "JunoVCF.h"
 #include "OscPhase.h"
 #include "Smoother.h"
 #include "VoiceSettings.h"
-#include "WaveTable.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include "MTSLibrary.h"
 #include "TuningSysex.h"
-#include "engine/LatestValue.h"
+#include "threads/LatestValue.h"
 
 namespace
 {

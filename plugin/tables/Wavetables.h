@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../engine/WaveTable.h"
+#include "WaveTable.h"
 
 #include <cmath>
 #include <cstdint>

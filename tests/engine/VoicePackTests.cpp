@@ -1,7 +1,6 @@
-// The engine's segment work (smoothers, voices in packs of four) against the
-// plain scalar routines, bit for bit: every output sample, every smoothed
-// stream and every voice's state after every segment, on both instruction
-// set paths.
+// The engine's segment work (smoothers, voices in packs) against the plain
+// scalar routines, bit for bit: every output sample, every smoothed stream
+// and every voice's state after every segment, on every instruction set path.
 
 #include "engine/AlphaJuno.h"
 #include "engine/FastMath.h"
@@ -428,6 +427,25 @@ TEST_P (VoicePack, mixedWaveformsFallBackWithoutChangingTheSum)
             t.setVoice (voice, 6 + t.below (4), t.uniform());
             ASSERT_TRUE (t.segment (randomLength (t))) << "seed " << seed << " step " << step;
         }
+    }
+}
+
+TEST_P (VoicePack, aWaveformChangeAtAnyVoiceKeepsTheSumExact)
+{
+    // Sixteen voices whose saw waveform changes from one voice on: the runs
+    // on either side end anywhere in a pack and fill packs of any width,
+    // alone or beside one with other tables.
+    for (int split = 1; split < 16; ++split)
+    {
+        Twins t (900 + (uint32_t) split);
+        t.randomPatch();
+        t.setEverywhere (7, 0.2f);
+        for (int n = 0; n < 16; ++n)
+            t.noteOn (30 + 4 * n, 100);
+        for (int v = split; v < 16; ++v)
+            t.setVoice (v, 7, 0.8f);
+        ASSERT_TRUE (t.segment (64)) << split;
+        ASSERT_TRUE (t.segment (5)) << split;
     }
 }
 
