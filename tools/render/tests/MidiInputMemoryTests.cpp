@@ -51,12 +51,13 @@ public:
 #if defined(__SANITIZE_ADDRESS__)
         GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
 #endif
+        file = test::eventsAtOneInstant (count, true);
     }
 
     // 18 MB: six million events, note-ons and note-offs at one instant, so
     // that the track is also put into JUCE's order.
     const size_t count = 6'000'000;
-    const std::vector<uint8_t> file = test::eventsAtOneInstant (count, true);
+    std::vector<uint8_t> file;
 };
 
 TEST_F (LargeMidiFile, takesAtMostEightBytesPerByteToRead)
