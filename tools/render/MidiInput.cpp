@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <new>
 #include <queue>
 
@@ -181,9 +182,10 @@ std::deque<uint64_t> sortedTrack (const TrackBytes& track)
 
 // Places every event, tracks merged in time order as JUCE's stable sort by
 // seconds merges them. orders holds the sorted keys of the tracks whose
-// order the sort changes; they are used up.
-void placeEvents (const MidiFileLayout& layout, const TempoMap& tempo, std::vector<std::deque<uint64_t>>& orders,
-                  double sampleRate, MidiInput& input)
+// order the sort changes, null for the others; they are used up.
+using TrackOrders = std::vector<std::unique_ptr<std::deque<uint64_t>>>;
+void placeEvents (const MidiFileLayout& layout, const TempoMap& tempo, TrackOrders& orders, double sampleRate,
+                  MidiInput& input)
 {
     std::vector<TrackReader> readers (layout.tracks.begin(), layout.tracks.end());
     std::vector<size_t> hints (readers.size(), 0);
@@ -192,10 +194,10 @@ void placeEvents (const MidiFileLayout& layout, const TempoMap& tempo, std::vect
         // Where the sort moved an event, the sorted track holds another one
         // of the same time.
         auto m = readers[t].message();
-        if (! orders[t].empty())
+        if (auto& order = orders[t])
         {
-            m = messageOfKey (layout.tracks[t], orders[t].front());
-            orders[t].pop_front();
+            m = messageOfKey (layout.tracks[t], order->front());
+            order->pop_front();
         }
         if (! m.isMeta())
             input.add (std::llround (seconds * sampleRate), m.status, m.body, m.bodySize, m.size);
@@ -281,10 +283,10 @@ juce::String readMidiInput (const void* data, size_t size, double sampleRate, Mi
 
         MidiInput input;
         input.longMessages.reserve (counts.longMessageBytes);
-        std::vector<std::deque<uint64_t>> orders (layout.tracks.size());
+        TrackOrders orders (layout.tracks.size());
         for (size_t t = 0; t < layout.tracks.size(); ++t)
             if (counts.reordered[t])
-                orders[t] = sortedTrack (layout.tracks[t]);
+                orders[t] = std::make_unique<std::deque<uint64_t>> (sortedTrack (layout.tracks[t]));
         placeEvents (layout, tempo, orders, sampleRate, input);
 
         size_t hint = 0;
