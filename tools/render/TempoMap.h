@@ -23,8 +23,8 @@ public:
     void addCut (double ticks);
 
     // The time of ticks by the changes added so far that lie before them.
-    // hint is where the last lookup ended: lookups of rising ticks with the
-    // same hint take constant time.
+    // hint is where the last lookup through it ended: rising ticks take
+    // constant time within a segment and a binary search beyond it.
     double seconds (double ticks, size_t& hint) const;
 
 private:
