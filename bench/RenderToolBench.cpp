@@ -13,13 +13,16 @@ namespace
 void blockEventsAtOneInstant (benchmark::State& state)
 {
     const auto count = (size_t) state.range (0);
-    std::vector<render::TimedEvent> events;
+    render::MidiInput input;
     for (size_t i = 0; i < count; ++i)
-        events.push_back ({ 0, juce::MidiMessage::noteOn (1, (int) (i % 128), (juce::uint8) 100) });
+    {
+        const uint8_t noteOn[] = { 0x90, (uint8_t) (i % 128), 100 };
+        input.add (0, noteOn, sizeof (noteOn));
+    }
     juce::MidiBuffer midi;
     for (auto _ : state)
     {
-        render::BlockEvents blocks (events);
+        render::BlockEvents blocks (input);
         midi.clear();
         blocks.fill (0, 512, midi);
         benchmark::DoNotOptimize (midi.data.size());

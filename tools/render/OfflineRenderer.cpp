@@ -14,8 +14,6 @@ namespace render
 {
 namespace
 {
-constexpr size_t maxMidiFileBytes = 200 * 1024 * 1024;
-
 juce::String quoted (const juce::File& file)
 {
     return "'" + file.getFullPathName() + "'";
@@ -62,13 +60,13 @@ std::unique_ptr<PluginProcessor> makeProcessor (const RenderOptions& options, ju
 }
 
 // Runs the processor over numSamples samples, writing each block to wav and
-// collecting the MIDI it sends. False when the WAV cannot be written.
+// collecting the MIDI it sends; midi has room for the fullest block. False
+// when the WAV cannot be written.
 bool renderBlocks (PluginProcessor& processor, const MidiInput& input, juce::int64 numSamples, int blockSize,
-                   WavWriter& wav, std::vector<EmittedEvent>& emitted)
+                   juce::MidiBuffer& midi, WavWriter& wav, std::vector<EmittedEvent>& emitted)
 {
     juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-    BlockEvents events (input.events);
+    BlockEvents events (input);
 
     for (juce::int64 start = 0; start < numSamples; start += blockSize)
     {
@@ -133,17 +131,30 @@ RenderResult renderOffline (const RenderOptions& options)
         return failed (problem);
     removeStaleOutputTemporaries (options);
 
-    juce::MemoryBlock midiBytes;
-    if (auto error = readWholeFile (options.midiInput, "MIDI file", maxMidiFileBytes, midiBytes); error.isNotEmpty())
-        return failed (error);
+    // The file's bytes are let go once its events are placed.
     MidiInput input;
-    if (auto problem = readMidiInput (midiBytes.getData(), midiBytes.getSize(), options.sampleRate, input);
-        problem.isNotEmpty())
-        return failed (quoted (options.midiInput) + ": " + problem);
+    {
+        std::vector<uint8_t> midiBytes;
+        if (auto error = readWholeFile (options.midiInput, "MIDI file", maxMidiFileBytes, midiBytes);
+            error.isNotEmpty())
+            return failed (error);
+        if (auto problem = readMidiInput (midiBytes.data(), midiBytes.size(), options.sampleRate, input);
+            problem.isNotEmpty())
+            return failed (quoted (options.midiInput) + ": " + problem);
+    }
 
     const juce::int64 numSamples = input.endSample + std::llround (options.tailSeconds * options.sampleRate);
     if ((double) numSamples > maxRenderSeconds * options.sampleRate)
         return failed ("the MIDI file and the tail last longer than " + juce::String (maxRenderSeconds) + " seconds");
+
+    // Every event of a block goes into one MidiBuffer, whose storage JUCE
+    // does not check once it is taken: the fullest block's is taken now.
+    juce::MidiBuffer midi;
+    const size_t midiBufferBytes = largestBlockBytes (input, options.blockSize);
+    midi.ensureSize (midiBufferBytes);
+    if (midiBufferBytes > 0 && midi.data.getRawDataPointer() == nullptr)
+        return failed ("there is not enough memory for the " + juce::String ((juce::int64) midiBufferBytes) +
+                       " bytes of MIDI events in one block");
 
     juce::String error;
     auto processor = makeProcessor (options, error);
@@ -155,7 +166,7 @@ RenderResult renderOffline (const RenderOptions& options)
     WavWriter wav (options.wavOutput);
     if (error = wav.open (options.sampleRate, options.format); error.isNotEmpty())
         return failed (error);
-    if (! renderBlocks (*processor, input, numSamples, options.blockSize, wav, result.emitted))
+    if (! renderBlocks (*processor, input, numSamples, options.blockSize, midi, wav, result.emitted))
         return failed ("cannot write " + quoted (options.wavOutput) + " (is the disk full?)");
     processor->releaseResources();
     if (error = wav.finish (numSamples); error.isNotEmpty())

@@ -5,6 +5,7 @@
 #include "state/StateBlockReader.h"
 #include "state/StateFile.h"
 
+#include <new>
 #include <unistd.h>
 #include <vector>
 
@@ -55,13 +56,19 @@ bool containsPatchValue (const uint8_t* data, size_t size)
     return false;
 }
 
-juce::String readWholeFile (const juce::File& file, const char* what, size_t maxBytes, juce::MemoryBlock& block)
+juce::String readWholeFile (const juce::File& file, const char* what, size_t maxBytes, std::vector<uint8_t>& bytes)
 {
-    std::vector<uint8_t> bytes;
-    const auto read = readRegularFile (file.getFullPathName().toRawUTF8(), maxBytes, bytes);
-    if (! read.ok())
-        return juce::String ("cannot read ") + what + " " + quoted (file) + ": " + read.describe (maxBytes);
-    block.replaceAll (bytes.data(), bytes.size());
+    try
+    {
+        const auto read = readRegularFile (file.getFullPathName().toRawUTF8(), maxBytes, bytes);
+        if (! read.ok())
+            return juce::String ("cannot read ") + what + " " + quoted (file) + ": " + read.describe (maxBytes);
+    }
+    catch (const std::bad_alloc&)
+    {
+        bytes = {};
+        return juce::String ("cannot read ") + what + " " + quoted (file) + ": there is not enough memory";
+    }
     return {};
 }
 
@@ -69,21 +76,20 @@ juce::String applySoundInputs (PluginProcessor& processor, const RenderOptions& 
 {
     if (options.stateFile != juce::File())
     {
-        juce::MemoryBlock block;
-        if (auto error = readWholeFile (options.stateFile, "state file", maxStateFileBytes, block); error.isNotEmpty())
+        std::vector<uint8_t> bytes;
+        if (auto error = readWholeFile (options.stateFile, "state file", maxStateFileBytes, bytes); error.isNotEmpty())
             return error;
-        const auto* bytes = static_cast<const uint8_t*> (block.getData());
-        if (auto problem = stateBlockProblem (bytes, block.getSize()); problem.isNotEmpty())
+        if (auto problem = stateBlockProblem (bytes.data(), bytes.size()); problem.isNotEmpty())
             return quoted (options.stateFile) + ": " + problem;
-        processor.setStateInformation (block.getData(), (int) block.getSize());
+        processor.setStateInformation (bytes.data(), (int) bytes.size());
     }
 
     if (options.patchFile != juce::File())
     {
-        juce::MemoryBlock block;
-        if (auto error = readWholeFile (options.patchFile, "patch file", maxPatchBytes, block); error.isNotEmpty())
+        std::vector<uint8_t> bytes;
+        if (auto error = readWholeFile (options.patchFile, "patch file", maxPatchBytes, bytes); error.isNotEmpty())
             return error;
-        if (! containsPatchValue (static_cast<const uint8_t*> (block.getData()), block.getSize()))
+        if (! containsPatchValue (bytes.data(), bytes.size()))
             return quoted (options.patchFile) + " is not a patch file: it holds no <Value element";
         processor.loadPatch (options.patchFile.getFullPathName().toRawUTF8());
     }

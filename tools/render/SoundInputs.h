@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class PluginProcessor;
 
@@ -23,7 +24,7 @@ bool containsPatchValue (const uint8_t* data, size_t size);
 // success; on error the processor may hold part of the inputs.
 juce::String applySoundInputs (PluginProcessor& processor, const RenderOptions& options);
 
-// Reads a whole file of at most maxBytes into block; an error text when it
+// Reads a whole file of at most maxBytes into bytes; an error text when it
 // cannot.
-juce::String readWholeFile (const juce::File& file, const char* what, size_t maxBytes, juce::MemoryBlock& block);
+juce::String readWholeFile (const juce::File& file, const char* what, size_t maxBytes, std::vector<uint8_t>& bytes);
 } // namespace render

@@ -5,6 +5,7 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdio>
+#include <new>
 
 namespace
 {
@@ -33,10 +34,17 @@ int main (int argc, char* argv[])
     const juce::ScopedJuceInitialiser_GUI juce;
 
     render::RenderResult result;
+    try
     {
         const StdoutDiverted diverted (commandLine.quiet);
         result = render::renderOffline (commandLine.options);
         std::fflush (stdout);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The large parts (the MIDI file's events, a block's MIDI buffer) are
+        // taken up front and checked; this catches the rest.
+        result.error = "there is not enough memory";
     }
     // The processor's last line ends without a line feed.
     if (! commandLine.quiet)

@@ -1,5 +1,10 @@
 #include "RenderTestSupport.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace render
 {
 namespace
@@ -23,6 +28,49 @@ Run runTool (const juce::StringArray& arguments)
     run.standardOutput = process.readAllProcessOutput();
     process.waitForProcessToFinish (60000);
     run.exitCode = (int) process.getExitCode();
+    return run;
+}
+
+struct LimitedRun
+{
+    int exitCode = -1; // -1 when it did not exit
+    int signal = 0;    // the signal that ended it, 0 when none
+    juce::String standardError;
+};
+
+// Runs halvorn-render in a child process limited to addressSpace bytes of
+// address space; its standard error goes through errors.
+LimitedRun runToolWithin (size_t addressSpace, const juce::StringArray& arguments, const juce::File& errors)
+{
+    std::vector<std::string> strings { HALVORN_RENDER_EXECUTABLE };
+    for (const auto& a : arguments)
+        strings.push_back (a.toStdString());
+    std::vector<char*> argv;
+    for (auto& s : strings)
+        argv.push_back (s.data());
+    argv.push_back (nullptr);
+    const std::string errorPath = errors.getFullPathName().toStdString();
+
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        const int errorFile = open (errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int nothing = open ("/dev/null", O_WRONLY);
+        const rlimit limit { addressSpace, addressSpace };
+        if (errorFile >= 0 && nothing >= 0 && dup2 (errorFile, 2) >= 0 && dup2 (nothing, 1) >= 0 &&
+            setrlimit (RLIMIT_AS, &limit) == 0)
+            execv (argv[0], argv.data());
+        _exit (127);
+    }
+    LimitedRun run;
+    int status = 0;
+    if (child < 0 || waitpid (child, &status, 0) != child)
+        return run;
+    if (WIFEXITED (status))
+        run.exitCode = WEXITSTATUS (status);
+    if (WIFSIGNALED (status))
+        run.signal = WTERMSIG (status);
+    run.standardError = errors.loadFileAsString();
     return run;
 }
 
@@ -82,6 +130,59 @@ TEST_F (Executable, aStateBlockTheReaderRefusesExitsWithOne)
                                              file ("out.wav").getFullPathName() }));
     EXPECT_EQ (run.exitCode, 1);
     EXPECT_FALSE (file ("out.wav").exists());
+}
+
+// A large file renders within about 8 bytes of memory per byte of file (JUCE
+// took 50, and with too little memory died of a signal); a file past the
+// render limit is refused before its events are held, and one that does not
+// fit is refused with a message. AddressSanitizer reserves far more address
+// space than these limits, so its builds skip this test.
+TEST_F (Executable, aLargeFileRendersInEightBytesPerByteOrIsRefusedWithAMessage)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#endif
+    // 10 MB: 3.3 million note-ons at one instant; the same with a tempo of
+    // 16 s a beat after them and a note 300 beats (4800 s) later.
+    const size_t count = 3'300'000;
+    const auto notes = test::eventsAtOneInstant (count, false);
+    const auto late = test::eventsAtOneInstant (
+        count, false, { 0x00, 0xFF, 0x51, 0x03, 0xF4, 0x24, 0x00, 0x88, 0xE5, 0x00, 0x3C, 0x00 });
+    test::writeBytes (file ("notes.mid"), notes);
+    test::writeBytes (file ("late.mid"), late);
+    const size_t enough = 8 * notes.size() + (64 << 20);
+
+    const struct
+    {
+        const char* input;
+        size_t addressSpace;
+        int exitCode;
+        const char* error;
+    } cases[] = {
+        { "notes.mid", enough, 0, "" },
+        { "late.mid", enough, 1, "has an event at 4800 s, beyond the limit of 3600 s" },
+        { "notes.mid", 3 * notes.size(), 1, "there is not enough memory" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.input) + " in " + juce::String ((juce::int64) c.addressSpace) + " bytes");
+        const auto wav = file ("out.wav");
+        const auto run = runToolWithin (
+            c.addressSpace,
+            withDataDir ({ "-q", "--tail", "0.01", file (c.input).getFullPathName(), wav.getFullPathName() }),
+            file ("errors.txt"));
+        EXPECT_EQ (run.signal, 0);
+        EXPECT_EQ (run.exitCode, c.exitCode) << run.standardError;
+        EXPECT_TRUE (run.standardError.contains (c.error)) << run.standardError;
+        EXPECT_EQ (wav.existsAsFile(), c.exitCode == 0);
+        wav.deleteFile();
+        // Nothing left behind, no temporary file either.
+        juce::StringArray names;
+        for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+            names.add (f.getFileName());
+        names.sort (false);
+        EXPECT_EQ (names.joinIntoString (" "), "data errors.txt late.mid notes.mid song.mid");
+    }
 }
 
 // The processor's diagnostic lines must not mix with the dump.

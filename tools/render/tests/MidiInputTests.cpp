@@ -33,8 +33,8 @@ TEST (MidiInput, placesEventsAtTheirSamplePositions)
         EXPECT_EQ (input.events[0].sample, 0);
         EXPECT_EQ (input.events[1].sample, std::llround (0.5 * rate));
         EXPECT_EQ (input.events[2].sample, std::llround (1.25 * rate));
-        EXPECT_TRUE (input.events[2].message.isNoteOn());
-        EXPECT_EQ (input.events[2].message.getChannel(), 2);
+        EXPECT_TRUE (input.message (2).isNoteOn());
+        EXPECT_EQ (input.message (2).getChannel(), 2);
         EXPECT_EQ (input.endSample, std::llround (1.25 * rate));
     }
 }
@@ -65,13 +65,13 @@ TEST (MidiInput, mergesTracksInTimeOrderAndKeepsSysex)
 
     const auto input = read (midiFileBytes ({ a, b }), 44100.0);
     ASSERT_EQ (input.events.size(), 3u);
-    EXPECT_TRUE (input.events[0].message.isSysEx());
+    EXPECT_TRUE (input.message (0).isSysEx());
     EXPECT_EQ (input.events[0].sample, 11025);
-    const auto& sysex = input.events[0].message;
+    const auto sysex = input.message (0);
     ASSERT_EQ (sysex.getRawDataSize(), (int) sizeof (ipr));
     EXPECT_EQ (std::memcmp (sysex.getRawData(), ipr, sizeof (ipr)), 0);
-    EXPECT_TRUE (input.events[1].message.isNoteOn());
-    EXPECT_TRUE (input.events[2].message.isController());
+    EXPECT_TRUE (input.message (1).isNoteOn());
+    EXPECT_TRUE (input.message (2).isController());
 }
 
 TEST (MidiInput, metaEventsAreNotPlayedButCountForTheLength)
@@ -212,20 +212,35 @@ TEST (MidiInput, timesAreJucesOwnConversion)
             continue;
         ASSERT_LT (next, input.events.size());
         EXPECT_EQ (input.events[next].sample, std::llround (holder->message.getTimeStamp() * rate)) << next;
-        EXPECT_EQ (input.events[next].message.getNoteNumber(), holder->message.getNoteNumber()) << next;
+        EXPECT_EQ (input.message (next).getNoteNumber(), holder->message.getNoteNumber()) << next;
         ++next;
     }
     EXPECT_EQ (next, input.events.size());
     EXPECT_EQ (input.endSample, std::llround (merged.getEndTime() * rate));
 }
 
+struct TimedMessage
+{
+    juce::int64 sample;
+    juce::MidiMessage message;
+};
+
+MidiInput inputOf (const std::vector<TimedMessage>& events)
+{
+    MidiInput input;
+    for (const auto& e : events)
+        input.add (e.sample, e.message.getRawData(), (size_t) e.message.getRawDataSize());
+    return input;
+}
+
 TEST (BlockEvents, putsEachEventIntoItsBlockAtItsOffset)
 {
-    std::vector<TimedEvent> events;
+    std::vector<TimedMessage> events;
     for (const juce::int64 sample : { 0, 511, 512, 1000, 1000, 1535 })
         events.push_back ({ sample, juce::MidiMessage::noteOn (1, (int) (sample % 128), (juce::uint8) 1) });
 
-    BlockEvents blocks (events);
+    const auto input = inputOf (events);
+    BlockEvents blocks (input);
     std::vector<std::vector<int>> positions;
     for (juce::int64 start = 0; start < 1600; start += 512)
     {
@@ -242,12 +257,13 @@ TEST (BlockEvents, putsEachEventIntoItsBlockAtItsOffset)
 
 TEST (BlockEvents, keepsTheOrderOfEventsAtOneSample)
 {
-    std::vector<TimedEvent> events = {
+    std::vector<TimedMessage> events = {
         { 10, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) },
         { 10, juce::MidiMessage::noteOff (1, 60) },
         { 10, juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100) },
     };
-    BlockEvents blocks (events);
+    const auto input = inputOf (events);
+    BlockEvents blocks (input);
     juce::MidiBuffer midi;
     blocks.fill (0, 64, midi);
     std::vector<int> notes;
@@ -267,7 +283,7 @@ TEST (BlockEvents, keepsTheOrderOfEventsAtOneSample)
 TEST (BlockEvents, fillTheBufferAsJucesInsertionDoes)
 {
     const uint8_t sysex[] = { 0xF0, 0x41, 0x36, 0x00, 0x23, 0x20, 0x01, 0x10, 0x40, 0xF7 };
-    std::vector<TimedEvent> events;
+    std::vector<TimedMessage> events;
     for (int i = 0; i < 3000; ++i)
     {
         const juce::int64 sample = i < 2000 ? 5 : 5 + i % 300;
@@ -277,18 +293,19 @@ TEST (BlockEvents, fillTheBufferAsJucesInsertionDoes)
         events.push_back ({ sample, message });
     }
     std::stable_sort (events.begin(), events.end(),
-                      [] (const TimedEvent& a, const TimedEvent& b) { return a.sample < b.sample; });
+                      [] (const TimedMessage& a, const TimedMessage& b) { return a.sample < b.sample; });
 
     juce::MidiBuffer expected;
     for (const auto& e : events)
         expected.addEvent (e.message, (int) e.sample);
-    BlockEvents blocks (events);
+    const auto input = inputOf (events);
+    BlockEvents blocks (input);
     juce::MidiBuffer midi;
     blocks.fill (0, 512, midi);
     EXPECT_TRUE (midi.data == expected.data);
 
     // A buffer that already holds events takes the new ones in their places.
-    BlockEvents again (events);
+    BlockEvents again (input);
     juce::MidiBuffer held, heldExpected;
     held.addEvent (juce::MidiMessage::noteOff (1, 1), 100);
     heldExpected.addEvent (juce::MidiMessage::noteOff (1, 1), 100);
@@ -300,8 +317,9 @@ TEST (BlockEvents, fillTheBufferAsJucesInsertionDoes)
 
 TEST (BlockEvents, dropsEventsBeyondTheLastBlock)
 {
-    std::vector<TimedEvent> events = { { 100, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) } };
-    BlockEvents blocks (events);
+    std::vector<TimedMessage> events = { { 100, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) } };
+    const auto input = inputOf (events);
+    BlockEvents blocks (input);
     juce::MidiBuffer midi;
     blocks.fill (0, 100, midi);
     EXPECT_TRUE (midi.isEmpty());

@@ -75,6 +75,25 @@ inline juce::MemoryBlock midiFileBytes (const std::vector<juce::MidiMessageSeque
     return out.getMemoryBlock();
 }
 
+// A format 0 file of count events at one instant, as small as events get
+// with a note in them: a note-on, then running status, a note-off after
+// every note-on when noteOffs (which JUCE's order of a track moves), then
+// the tail.
+inline std::vector<uint8_t> eventsAtOneInstant (size_t count, bool noteOffs, const std::vector<uint8_t>& tail = {})
+{
+    std::vector<uint8_t> track { 0x00, 0x90, 0x3C, 0x64 };
+    track.reserve (3 * count + tail.size());
+    for (size_t i = 1; i < count; ++i)
+        track.insert (track.end(), { 0x00, 0x3C, (uint8_t) (noteOffs && i % 2 == 1 ? 0x00 : 0x64) });
+    track.insert (track.end(), tail.begin(), tail.end());
+
+    std::vector<uint8_t> file { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k' };
+    for (int shift = 24; shift >= 0; shift -= 8)
+        file.push_back ((uint8_t) (track.size() >> shift));
+    file.insert (file.end(), track.begin(), track.end());
+    return file;
+}
+
 // One note of middle C from beat 0 to beat 1 at the default 120 bpm, that is
 // from 0 s to 0.5 s.
 inline juce::MidiMessageSequence oneNote()
