@@ -10,85 +10,12 @@
 #include "MidiFileTracks.h"
 #include "MidiInput.h"
 #include "RenderOptions.h"
+#include "tests/JuceMidiReading.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 namespace
 {
-using Event = std::pair<juce::int64, std::vector<uint8_t>>;
-
-struct Reading
-{
-    juce::String error;
-    std::vector<Event> events;
-    juce::int64 endSample = 0;
-};
-
-// JUCE reads bytes beyond a meta event when the file cuts it short (a tempo
-// without its three bytes, FF as a track's last byte): such files have no
-// reference.
-bool juceReadsOnlyTheFile (const juce::MidiFile& midi)
-{
-    for (int t = 0; t < midi.getNumTracks(); ++t)
-        for (const auto* holder : *midi.getTrack (t))
-        {
-            const auto* raw = holder->message.getRawData();
-            const int size = holder->message.getRawDataSize();
-            if (raw[0] != 0xff)
-                continue;
-            if (size < 2)
-                return false;
-            if (raw[1] == 0x51 && 5 + juce::MidiMessage::readVariableLengthValue (raw + 2, size - 2).bytesUsed > size)
-                return false;
-        }
-    return true;
-}
-
-// What the renderer made of a file with JUCE's MidiFile; false when there is
-// no reference.
-bool readWithJuce (const uint8_t* data, size_t size, double rate, Reading& r)
-{
-    juce::MemoryInputStream stream (data, size, false);
-    juce::MidiFile midi;
-    if (! midi.readFrom (stream, false))
-    {
-        r.error = "not a Standard MIDI File";
-        return true;
-    }
-    if (! juceReadsOnlyTheFile (midi))
-        return false;
-    const short format = midi.getTimeFormat();
-    if (format == 0 || (format < 0 && (-(format >> 8) <= 0 || (format & 0xff) == 0)))
-    {
-        r.error = "the MIDI file's time division is zero";
-        return true;
-    }
-    midi.convertTimestampTicksToSeconds();
-    juce::MidiMessageSequence merged;
-    for (int t = 0; t < midi.getNumTracks(); ++t)
-        merged.addSequence (*midi.getTrack (t), 0.0);
-
-    double last = 0.0;
-    for (const auto* holder : merged)
-    {
-        const auto& m = holder->message;
-        const double seconds = m.getTimeStamp();
-        if (! (seconds >= 0.0 && seconds <= render::maxRenderSeconds))
-        {
-            r.error = "the MIDI file has an event at " + juce::String (seconds) + " s, beyond the limit of " +
-                      juce::String (render::maxRenderSeconds) + " s";
-            r.events.clear();
-            return true;
-        }
-        last = std::max (last, seconds);
-        if (! m.isMetaEvent())
-            r.events.push_back ({ std::llround (seconds * rate),
-                                  std::vector<uint8_t> (m.getRawData(), m.getRawData() + m.getRawDataSize()) });
-    }
-    r.endSample = std::llround (last * rate);
-    return true;
-}
-
 // Hands the events out in the blocks that hold any, as the renderer does,
 // into a buffer that the room reserved for the fullest block must hold.
 void checkBlocks (const render::MidiInput& input, int blockSize)
@@ -142,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         checkBlocks (input, 1 + (int) (size % 1024));
     }
 
-    Reading reference;
-    if (readWithJuce (data, size, rate, reference))
+    render::reference::Reading reference;
+    if (render::reference::readWithJuce (data, size, rate, reference))
     {
         FUZZ_CHECK (error == reference.error);
         FUZZ_CHECK (input.endSample == (error.isEmpty() ? reference.endSample : -1));

@@ -2,6 +2,7 @@
 // what JUCE's MidiFile gave (read, times converted, tracks merged), the same
 // events in the same order at the same samples.
 
+#include "JuceMidiReading.h"
 #include "MidiInput.h"
 
 #include <gtest/gtest.h>
@@ -11,23 +12,15 @@
 
 namespace render
 {
-namespace
+// Found by the test macros through the record's own namespace.
+namespace reference
 {
-using Bytes = std::vector<uint8_t>;
-
-struct Reading
-{
-    juce::String error;
-    std::vector<std::pair<juce::int64, Bytes>> events;
-    juce::int64 endSample = 0;
-};
-
-bool operator== (const Reading& a, const Reading& b)
+static bool operator== (const Reading& a, const Reading& b)
 {
     return a.error == b.error && a.events == b.events && a.endSample == b.endSample;
 }
 
-std::ostream& operator<< (std::ostream& out, const Reading& r)
+static std::ostream& operator<< (std::ostream& out, const Reading& r)
 {
     out << "error '" << r.error << "', " << r.events.size() << " events, end " << r.endSample;
     for (size_t i = 0; i < r.events.size() && i < 40; ++i)
@@ -38,6 +31,13 @@ std::ostream& operator<< (std::ostream& out, const Reading& r)
     }
     return out;
 }
+} // namespace reference
+
+namespace
+{
+using Bytes = std::vector<uint8_t>;
+
+using reference::Reading;
 
 Reading readOurselves (const Bytes& file, double rate)
 {
@@ -51,65 +51,6 @@ Reading readOurselves (const Bytes& file, double rate)
     }
     r.endSample = input.endSample;
     return r;
-}
-
-// What the renderer did with JUCE's MidiFile.
-Reading readWithJuce (const Bytes& file, double rate)
-{
-    Reading r;
-    juce::MemoryInputStream stream (file.data(), file.size(), false);
-    juce::MidiFile midi;
-    if (! midi.readFrom (stream, false))
-        return { "not a Standard MIDI File" };
-    const short format = midi.getTimeFormat();
-    if (format == 0 || (format < 0 && (-(format >> 8) <= 0 || (format & 0xff) == 0)))
-        return { "the MIDI file's time division is zero" };
-    midi.convertTimestampTicksToSeconds();
-    juce::MidiMessageSequence merged;
-    for (int t = 0; t < midi.getNumTracks(); ++t)
-        merged.addSequence (*midi.getTrack (t), 0.0);
-
-    double last = 0.0;
-    for (const auto* holder : merged)
-    {
-        const auto& m = holder->message;
-        const double seconds = m.getTimeStamp();
-        if (! (seconds >= 0.0 && seconds <= 3600.0))
-            return { "the MIDI file has an event at " + juce::String (seconds) + " s, beyond the limit of " +
-                     juce::String (3600.0) + " s" };
-        last = std::max (last, seconds);
-        if (! m.isMetaEvent())
-            r.events.push_back (
-                { std::llround (seconds * rate), Bytes (m.getRawData(), m.getRawData() + m.getRawDataSize()) });
-    }
-    r.endSample = std::llround (last * rate);
-    return r;
-}
-
-// JUCE reads bytes beyond a meta event's end when a file cuts it short: a
-// tempo event without its three bytes, or FF as a track's last byte. What it
-// makes of them depends on leftover memory, so such files have no reference.
-bool juceReadsOnlyTheFile (const Bytes& file)
-{
-    juce::MemoryInputStream stream (file.data(), file.size(), false);
-    juce::MidiFile midi;
-    if (! midi.readFrom (stream, false))
-        return true;
-    for (int t = 0; t < midi.getNumTracks(); ++t)
-        for (const auto* holder : *midi.getTrack (t))
-        {
-            const auto& m = holder->message;
-            const auto* raw = m.getRawData();
-            const int size = m.getRawDataSize();
-            if (raw[0] != 0xff)
-                continue;
-            if (size < 2)
-                return false;
-            if (raw[1] == 0x51 &&
-                2 + juce::MidiMessage::readVariableLengthValue (raw + 2, size - 2).bytesUsed + 3 > size)
-                return false;
-        }
-    return true;
 }
 
 // A variable-length number, after `padding` bytes of 0x80 that add nothing
@@ -310,12 +251,13 @@ TEST (MidiFileReading, everyFileReadsAsJucesMidiFileReadIt)
     for (uint32_t seed = 1; compared < 3000; ++seed)
     {
         const Bytes file = FileMaker (seed).file();
-        if (! juceReadsOnlyTheFile (file))
+        const double rate = seed % 3 == 0 ? 44100.0 : 96000.0;
+        Reading juces;
+        if (! reference::readWithJuce (file.data(), file.size(), rate, juces))
             continue;
         ++compared;
-        const double rate = seed % 3 == 0 ? 44100.0 : 96000.0;
         const auto ours = readOurselves (file, rate);
-        ASSERT_EQ (ours, readWithJuce (file, rate)) << "seed " << seed;
+        ASSERT_EQ (ours, juces) << "seed " << seed;
         accepted += ours.error.isEmpty() ? 1 : 0;
     }
     // The files must mostly be readable for the comparison to mean much.
