@@ -36,7 +36,7 @@ double shownValue (PluginProcessor& p, const PanelRow& row)
             const int steps = panelChoiceSteps (row.parameter);
             if (steps == 0)
                 return (double) value;
-            return (double) std::clamp (choiceOf (value, steps), 0, steps) / steps;
+            return (double) shownChoiceOf (value, steps) / steps;
         }
         case PanelRowKind::pitchWheel:
             return (double) ((float) p.pitchBend / 16383.0f);

@@ -2,6 +2,8 @@
 
 #include "Truncate.h"
 
+#include <algorithm>
+
 // Choice number of a stepped parameter: value x steps in single precision,
 // truncated toward zero. Values outside 0..1, huge ones and NaN included, give
 // numbers outside the choices, never undefined behaviour.
@@ -17,4 +19,11 @@ inline int choiceOf (float value, int steps)
 inline float valueOfChoice (int choice, int steps)
 {
     return (float) choice / (float) steps;
+}
+
+// The choice a stepped control shows: choiceOf held within 0..steps, so a
+// value beyond the choices shows the nearest end.
+inline int shownChoiceOf (float value, int steps)
+{
+    return std::clamp (choiceOf (value, steps), 0, steps);
 }

@@ -51,6 +51,14 @@ inline void glide (JunoVoice& v, const VoiceSettings& s)
     v.currentNote = v.currentNote + ((v.denormalOffset + v.targetNote) - v.currentNote) * c;
 }
 
+// Octaves of a full bend: the whole semitones the Bender Range control
+// shows, so a value between two choices (a learned controller, a host, a
+// stored state) bends by the choice shown, never by an amount between.
+inline double bendRangeOctaves (float value)
+{
+    return (double) shownChoiceOf (value, bendRangeSteps) / (double) bendRangeSteps;
+}
+
 // What the pitch was at the previous sample of the segment: while it stands
 // still the increments and periods stay as they are.
 struct PitchMemo
@@ -65,7 +73,8 @@ struct PitchMemo
 inline void setPitch (JunoVoice& v, const VoiceSettings& s, double lfo, double envAmount, PitchMemo& memo)
 {
     const float* p = v.params;
-    double octaves = lfo * s.dcoLfoDepth * 3.0 / 12.0 + envAmount * 2.5 + p[5] * (2.0 * v.bendAmount - 1.0);
+    double octaves =
+        lfo * s.dcoLfoDepth * 3.0 / 12.0 + envAmount * 2.5 + bendRangeOctaves (p[5]) * (2.0 * v.bendAmount - 1.0);
     double vibratoDepth = v.modWheelAmount;
     if (s.aftertouchOn)
     {

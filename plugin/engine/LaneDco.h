@@ -180,6 +180,16 @@ inline void glide (VoiceLanes& v, const SettingsLanes& s)
         select (v.glide, v.currentNote + ((v.denormalOffset + v.targetNote) - v.currentNote) * c, v.currentNote);
 }
 
+// bendRangeOctaves of Dco.h, lane by lane: value x steps held within
+// 0..steps (NaN gives 0), truncated.
+inline Real bendRangeOctaves (Single value)
+{
+    const Single steps = single ((float) bendRangeSteps);
+    const Single x = value * steps;
+    const Single held = select (x > single (0.0f), minOf (x, steps), single (0.0f));
+    return __builtin_convertvector(truncate (held), Real) / (double) bendRangeSteps;
+}
+
 struct PitchMemo
 {
     Real octaves = real (__builtin_nan (""));
@@ -190,7 +200,7 @@ struct PitchMemo
 inline void setPitch (VoiceLanes& v, const SettingsLanes& s, Real lfo, Real envAmount, PitchMemo& memo,
                       const double* exp2Table)
 {
-    const Real bendRange = toReal (param (v, 5));
+    const Real bendRange = bendRangeOctaves (param (v, 5));
     const Real vibratoRange = toReal (param (v, 4));
     const Real extraOctaves = toReal (param (v, 39));
     Real octaves = lfo * s.dcoLfoDepth * 3.0 / 12.0 + envAmount * 2.5 + bendRange * (2.0 * v.bendAmount - 1.0);

@@ -2,6 +2,9 @@
 
 struct JunoVoice;
 
+// Bender Range: whole semitones, 0..12.
+constexpr int bendRangeSteps = 12;
+
 // What a voice decodes from its parameter copy once per segment. Parameters
 // not held here are read every sample.
 struct VoiceSettings

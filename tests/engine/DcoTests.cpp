@@ -137,6 +137,31 @@ TEST_F (DcoTest, benderRangeAtFullAndCentre)
     EXPECT_NEAR (2.0 * centre - 1.0, 6.1e-5, 1e-6);
 }
 
+TEST_F (DcoTest, benderRangeBendsByTheChoiceShown)
+{
+    // A full bend spans the whole semitones the control shows, whatever lies
+    // between two choices; beyond the ends it keeps to 0 or 12.
+    set (0, 1.0f / 3.0f);
+    voice.bendAmount = 1.0;
+    struct Case
+    {
+        float value;
+        int semitones;
+    };
+    const Case cases[] = {
+        { 0.0f, 0 },           { 1.0f / 12.0f, 1 }, { 0.99f, 11 }, { 126.0f / 127.0f, 11 },
+        { 0.5f, 6 },           { 0.58f, 6 },        { 1.0f, 12 },  { 128.0f / 127.0f, 12 },
+        { 7.0f, 12 },          { 1e30f, 12 },       { -0.01f, 0 }, { -1e30f, 0 },
+        { std::nanf (""), 0 },
+    };
+    for (const Case c : cases)
+    {
+        set (5, c.value);
+        render (1);
+        EXPECT_NEAR (voice.phaseInc, std::exp2 (c.semitones / 12.0) * 440.0 / 44100.0, 1e-15) << c.value;
+    }
+}
+
 TEST_F (DcoTest, incrementsStopAtHalfASample)
 {
     set (0, 1.0f / 3.0f);

@@ -411,6 +411,25 @@ TEST_P (VoicePack, voicesThatDifferPerSampleStayExact)
     }
 }
 
+TEST_P (VoicePack, bendRangeOutsideItsChoicesMatches)
+{
+    // Between choices, beyond both ends, huge and NaN: every voice of the
+    // pack its own value, at full bend either way.
+    const float values[] = { 0.99f, 1.0f / 12.0f, 0.5f, -0.3f, 1.7f, 1e30f, -1e30f, std::nanf ("") };
+    for (int bend : { 0, 8192, 16383 })
+    {
+        Twins t (7);
+        t.randomPatch();
+        t.state.pitchBend = bend;
+        for (int n = 0; n < 16; ++n)
+        {
+            t.noteOn (30 + 3 * n, 100);
+            t.setVoice (n, 5, values[n % 8]);
+        }
+        ASSERT_TRUE (t.segment (256)) << "bend " << bend;
+    }
+}
+
 TEST_P (VoicePack, mixedWaveformsFallBackWithoutChangingTheSum)
 {
     // Voices whose waveform choices differ cannot share a pack; the sum must

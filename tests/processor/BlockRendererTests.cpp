@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
@@ -256,6 +257,30 @@ TEST_F (Renderer, learnsTheTouchedParameterFromTheNextController)
     renderBlock (*p, { { 0, controller (64, 0) }, { 1, controller (123, 0) } });
     EXPECT_EQ (p->midiCCMap[64], -1);
     EXPECT_EQ (p->midiCCMap[123], -1);
+}
+
+TEST_F (Renderer, everyControllerValueOfBendRangeBendsByTheChoiceShown)
+{
+    // No other pitch modulation: a full bend up against a full bend down
+    // spans twice the bend range.
+    for (int i : { 1, 2, 4 })
+        p->setParameter (i, 0.0f);
+    p->midiCCMap[20] = 5;
+    renderBlock (*p, { { 0, noteOn (60) } });
+    const auto bend = [] (int value) { return Bytes { 0xE0, (uint8_t) (value & 0x7F), (uint8_t) (value >> 7) }; };
+    for (int value = 0; value < 128; ++value)
+    {
+        renderBlock (*p, { { 0, controller (20, value) }, { 0, bend (16383) } });
+        const double up = engine.voices[0]->phaseInc;
+        renderBlock (*p, { { 0, bend (0) } });
+        const double down = engine.voices[0]->phaseInc;
+
+        char text[256];
+        engine.getParameterText (5, text);
+        const int shown = std::atoi (text);
+        const double semitones = std::log2 (up / down) * 12.0 / 2.0;
+        EXPECT_NEAR (semitones, shown, 1e-9) << "controller value " << value << " shows \"" << text << "\"";
+    }
 }
 
 TEST_F (Renderer, learningTakesOnlyTheFirstDuplicateBinding)
