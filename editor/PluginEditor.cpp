@@ -129,8 +129,9 @@ PluginEditor::~PluginEditor()
     patchDisplay = nullptr;
 }
 
-// A panel whose window would not fit the screen at the chosen scale opens at
-// the largest multiple of 0.05 at which it does, for this opening only.
+// A panel whose window would not fit the display it stands on at the chosen
+// scale opens at the largest multiple of 0.05 at which it fits the display it
+// stands on at that scale, for this opening only.
 void PluginEditor::fitPanelToScreen (const std::string& descriptionPath)
 {
     const ScreenRoom room = screenRoomNow();
@@ -155,11 +156,12 @@ void PluginEditor::fitPanelToScreen (const std::string& descriptionPath)
     fittedToScreen = true;
 
     const auto frame = room.frame;
+    const auto userArea = room.displayFor (wanted.width, wanted.height)->userArea;
     const auto fittedSize = panel.at (fitted, true);
     std::printf ("Panel scale %.2f for this run: at %.2f its window (%d x %d) does not fit the screen's user area "
                  "(%d x %d)%s; Gui.ini keeps %.2f\n",
                  (double) fitted, (double) chosen, wanted.width + frame.getLeftAndRight(),
-                 wanted.height + frame.getTopAndBottom(), room.userArea.getWidth(), room.userArea.getHeight(),
+                 wanted.height + frame.getTopAndBottom(), userArea.getWidth(), userArea.getHeight(),
                  room.fits (fittedSize.width, fittedSize.height) ? "" : ", nor at the smallest scale", (double) chosen);
 }
 

@@ -8,7 +8,7 @@
 //   app could not read is never written over, and a failed save says why;
 // - a saved state loaded from a regular file only;
 // - the editor told the room its window has on screen, so that a panel
-//   larger than the screen opens smaller.
+//   larger than the display the window stands on opens smaller.
 
 #include "ScreenRoom.h"
 #include "state/SettingsFile.h"
@@ -107,28 +107,38 @@ private:
     std::string lastFailure;
 };
 
-// Where JUCE's standalone window opens: on the display of the position it
-// restores (windowX, windowY), else centred on the main display; it draws
-// its own title bar and border around the editor, as a window of its kind
+// The displays as the desktop lists them, and the title bar and border that
+// JUCE's standalone window draws around the editor, as a window of its kind
 // does.
-ScreenRoom windowRoom (const juce::PropertySet& settings)
+ScreenRoom desktopRoom()
 {
-    const auto& displays = juce::Desktop::getInstance().getDisplays();
-    const juce::Displays::Display* display = displays.getPrimaryDisplay();
+    ScreenRoom room;
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        room.displays.push_back ({ display.totalArea, display.userArea, display.isMain });
+    juce::DocumentWindow likeOurs ({}, juce::Colours::black,
+                                   juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, false);
+    room.frame = likeOurs.getContentComponentBorder();
+    return room;
+}
+
+// The room of the window: where it opens, at the position it restores
+// (windowX, windowY) if any, or where it stands once it is open.
+ScreenRoom windowRoom (const juce::PropertySet& settings, const juce::Component* openWindow)
+{
+    auto room = desktopRoom();
     constexpr int unset = -100; // the window's own mark for "no position stored"
     const int x = settings.getIntValue ("windowX", unset), y = settings.getIntValue ("windowY", unset);
     if (x != unset && y != unset)
-        display = displays.getDisplayForPoint ({ x, y });
-    if (display == nullptr)
-        return {};
-    juce::DocumentWindow likeOurs ({}, juce::Colours::black,
-                                   juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, false);
-    return { display->userArea, likeOurs.getContentComponentBorder() };
+        room.storedPosition = juce::Point<int> (x, y);
+    if (openWindow != nullptr)
+        room.openWindow = openWindow->getScreenBounds();
+    return room;
 }
 
 // JUCE's window with its "Options" menu, but "Load a saved state..." reads
-// the file as every input is read: a regular file, within a limit. (JUCE's
-// own item read a pipe or device without end.)
+// the file as every input is read: a regular file, within a limit (JUCE's
+// own item read a pipe or device without end), and "Reset to default state"
+// keeps the window on the display its panel is built for.
 class Window : public juce::StandaloneFilterWindow
 {
 public:
@@ -161,8 +171,22 @@ private:
             return;
         if (result == loadStateItem)
             window->askUserToLoadState();
+        else if (result == resetItem)
+            window->resetWhereItStands();
         else
             window->handleMenuResult (result);
+    }
+
+    // The panel is built again for the display the window stands on now; the
+    // window, whose size may change with it, is then kept on that display as
+    // JUCE keeps an opening window on its own.
+    void resetWhereItStands()
+    {
+        auto room = desktopRoom();
+        room.openWindow = getScreenBounds();
+        resetToDefaultState();
+        if (auto* content = getContentComponent())
+            setTopLeftPosition (room.windowFor (content->getWidth(), content->getHeight()).getPosition());
     }
 
     void askUserToLoadState()
@@ -214,7 +238,7 @@ public:
         // makes the shell open the device with two output channels and enable them.
         juce::Array<juce::StandalonePluginHolder::PluginInOuts> channels;
         channels.add ({ 0, 2 });
-        setScreenRoomSource ([this] { return windowRoom (*settings); });
+        setScreenRoomSource ([this] { return windowRoom (*settings, window.get()); });
         window = std::make_unique<Window> (getApplicationName(), background, settings.get(), false, juce::String(),
                                            nullptr, channels);
         window->setVisible (true);

@@ -19,6 +19,12 @@ namespace
 // and a one-pixel border.
 const juce::BorderSize<int> standaloneFrame (27, 1, 1, 1);
 
+// One display, the main one, whose user area is all the room there is.
+ScreenRoom oneScreen (juce::Rectangle<int> userArea, juce::BorderSize<int> frame = standaloneFrame)
+{
+    return { { { userArea, userArea, true } }, frame };
+}
+
 // The screen an editor opening now finds, until the test ends.
 class ScopedScreen
 {
@@ -114,7 +120,7 @@ TEST_F (ScreenFit, APanelLargerThanTheScreenOpensAtTheLargestScaleThatFits)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        ScopedScreen screen ({ c.userArea, standaloneFrame });
+        ScopedScreen screen (oneScreen (c.userArea));
         std::string out;
         auto& editor = openAt (c.chosen, out);
 
@@ -151,7 +157,7 @@ TEST_F (ScreenFit, APanelLargerThanTheScreenOpensAtTheLargestScaleThatFits)
 
 TEST_F (ScreenFit, TheLineSaysWhichScaleAndWhy)
 {
-    ScopedScreen screen ({ { 0, 27, 1366, 741 }, standaloneFrame });
+    ScopedScreen screen (oneScreen ({ 0, 27, 1366, 741 }));
     std::string out;
     openAt ("1.25", out);
     EXPECT_EQ (fitLine (out), "Panel scale 0.90 for this run: at 1.25 its window (1878 x 999) does not fit the "
@@ -160,7 +166,7 @@ TEST_F (ScreenFit, TheLineSaysWhichScaleAndWhy)
 
 TEST_F (ScreenFit, AFittedPanelIsWholeAndEveryControlWorks)
 {
-    ScopedScreen screen ({ { 0, 27, 1366, 741 }, standaloneFrame });
+    ScopedScreen screen (oneScreen ({ 0, 27, 1366, 741 }));
     std::string out;
     auto& editor = openAt ("1.25", out);
     ASSERT_EQ (editor.skinScale, 0.9f);
@@ -196,7 +202,7 @@ TEST_F (ScreenFit, AFittedPanelIsWholeAndEveryControlWorks)
 
 TEST_F (ScreenFit, AScreenTooSmallForAnyScaleGetsTheSmallest)
 {
-    ScopedScreen screen ({ { 0, 0, 300, 200 }, standaloneFrame });
+    ScopedScreen screen (oneScreen ({ 0, 0, 300, 200 }));
     std::string out;
     auto& editor = openAt ("1.25", out);
     EXPECT_EQ (editor.skinScale, 0.25f);
@@ -209,7 +215,7 @@ TEST_F (ScreenFit, ASkinScaleOfTheDescriptionIsTheChoiceAndIsFittedToo)
     // The description sets its own scale before its BACKGROUND line.
     auto description = harness.data.file ("Halv-2x.skn").loadFileAsString();
     harness.writeText ("Halv-2x.skn", ("SKIN_SCALE 1.5\n" + description).toStdString());
-    ScopedScreen screen ({ { 0, 0, 1920, 1080 }, standaloneFrame });
+    ScopedScreen screen (oneScreen ({ 0, 0, 1920, 1080 }));
     std::string out;
     auto& editor = openAt ("1.0", out);
     EXPECT_EQ (editor.skinScale, 1.25f);
@@ -232,8 +238,147 @@ TEST (ScreenRoomRule, StepsOfFiveHundredths)
          { Case { 1010, 520, 1.5f, 1.0f }, Case { 1009, 520, 1.5f, 0.95f }, Case { 2000, 520, 1.5f, 1.0f },
            Case { 1260, 2000, 1.3f, 1.25f }, Case { 1259, 2000, 1.3f, 1.2f }, Case { 100, 100, 1.0f, 0.25f } })
     {
-        const ScreenRoom room { { 0, 0, c.width, c.height }, frame };
+        const auto room = oneScreen ({ 0, 0, c.width, c.height }, frame);
         EXPECT_EQ (largestFittingScale (c.chosen, 0.25f, room, size), c.fitted) << c.width << " x " << c.height;
     }
     EXPECT_TRUE (ScreenRoom {}.fits (100000, 100000));
+}
+
+namespace
+{
+// A large screen with a task bar at the bottom, and a 1366 x 768 laptop with
+// a panel at the top, beside each other.
+ScreenDisplay large (int x, bool isMain)
+{
+    return { { x, 0, 2560, 1440 }, { x, 0, 2560, 1400 }, isMain };
+}
+
+ScreenDisplay laptop (int x, bool isMain)
+{
+    return { { x, 0, 1366, 768 }, { x, 27, 1366, 741 }, isMain };
+}
+} // namespace
+
+TEST_F (ScreenFit, OnSeveralDisplaysThePanelFitsTheDisplayTheWindowStandsOn)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<ScreenDisplay> displays;
+        std::optional<juce::Point<int>> stored;
+        std::optional<juce::Rectangle<int>> open;
+        float scale;
+        juce::Rectangle<int> window; // where the window around the panel stands
+        int on;                      // the display it lies on wholly
+    };
+    const Case cases[] = {
+        // Opening at the position stored at the last quit.
+        { "corner on the large screen, most of the window on the laptop",
+          { large (0, true), laptop (2560, false) },
+          juce::Point<int> (2300, 100),
+          {},
+          0.9f,
+          { 2560, 41, 1352, 727 },
+          1 },
+        { "corner on the laptop, most of the window on the large screen",
+          { laptop (0, true), large (1366, false) },
+          juce::Point<int> (1000, 100),
+          {},
+          1.25f,
+          { 1366, 100, 1878, 999 },
+          1 },
+        { "off every display, the laptop last though the large screen is nearer",
+          { large (0, true), laptop (-1366, false) },
+          juce::Point<int> (5000, 100),
+          {},
+          0.9f,
+          { -1352, 41, 1352, 727 },
+          1 },
+        { "off every display, the large screen last though the laptop is nearer",
+          { laptop (0, true), large (1366, false) },
+          juce::Point<int> (-3000, 100),
+          {},
+          1.25f,
+          { 1366, 100, 1878, 999 },
+          1 },
+        { "no position stored: the main display, wherever it is listed",
+          { laptop (0, false), large (1366, true) },
+          {},
+          {},
+          1.25f,
+          { 1707, 201, 1878, 999 },
+          1 },
+        // At 1.25 the window lies mostly on the wide display, which would
+        // hold it at 1.05; but at 1.05 it lies mostly on the narrow one, on
+        // which JUCE would put it and which it would overflow.
+        { "the display depends on the scale",
+          { { { 0, 0, 1000, 2000 }, { 0, 0, 1000, 2000 }, true }, { { 1000, 0, 1600, 900 }, { 1000, 0, 1600, 900 } } },
+          juce::Point<int> (150, 0),
+          {},
+          0.65f,
+          { 23, 0, 977, 533 },
+          0 },
+        // Built again in the open window (Reset to default state): where it
+        // stands now, not where it stood at the last quit.
+        { "moved onto the laptop",
+          { large (0, true), laptop (2560, false) },
+          juce::Point<int> (100, 100),
+          juce::Rectangle<int> (2600, 50, 1878, 999),
+          0.9f,
+          { 2574, 41, 1352, 727 },
+          1 },
+        { "moved back onto the large screen",
+          { large (0, true), laptop (2560, false) },
+          juce::Point<int> (2600, 50),
+          juce::Rectangle<int> (200, 300, 1352, 727),
+          1.25f,
+          { 200, 300, 1878, 999 },
+          0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ScreenRoom room { c.displays, standaloneFrame, c.stored, c.open };
+        ScopedScreen screen (room);
+        std::string out;
+        auto& editor = openAt ("1.25", out);
+
+        EXPECT_EQ (editor.skinScale, c.scale);
+        EXPECT_EQ (room.windowFor (editor.getWidth(), editor.getHeight()), c.window);
+        EXPECT_EQ (room.displayFor (editor.getWidth(), editor.getHeight()), &room.displays[(size_t) c.on]);
+        EXPECT_TRUE (room.displays[(size_t) c.on].userArea.contains (c.window));
+        EXPECT_EQ (fitLine (out).empty(), c.scale == 1.25f) << out;
+    }
+}
+
+TEST_F (ScreenFit, TheLineNamesTheUserAreaOfTheDisplayTheWindowWouldOverflow)
+{
+    ScopedScreen screen ({ { large (0, true), laptop (2560, false) }, standaloneFrame, juce::Point<int> (2300, 100) });
+    std::string out;
+    openAt ("1.25", out);
+    EXPECT_EQ (fitLine (out), "Panel scale 0.90 for this run: at 1.25 its window (1878 x 999) does not fit the "
+                              "screen's user area (1366 x 741); Gui.ini keeps 1.25");
+}
+
+TEST (ScreenRoomRule, TheDisplayOverlappedMostTheLaterOnATie)
+{
+    // Two displays side by side, a window of 100 x 100 around an editor of
+    // 98 x 72.
+    const std::vector<ScreenDisplay> displays = { { { 0, 0, 1000, 1000 }, { 0, 0, 1000, 1000 }, true },
+                                                  { { 1000, 0, 1000, 1000 }, { 1000, 0, 1000, 1000 } } };
+    struct Case
+    {
+        juce::Point<int> corner;
+        int display;
+        juce::Point<int> placed;
+    };
+    for (const auto& c : { Case { { 949, 10 }, 0, { 900, 10 } }, Case { { 950, 10 }, 1, { 1000, 10 } },
+                           Case { { 951, 10 }, 1, { 1000, 10 } }, Case { { -500, -500 }, 1, { 1000, 0 } },
+                           Case { { 1950, 950 }, 1, { 1900, 900 } } })
+    {
+        const ScreenRoom room { displays, standaloneFrame, c.corner };
+        EXPECT_EQ (room.displayFor (98, 72), &room.displays[(size_t) c.display]) << c.corner.toString();
+        EXPECT_EQ (room.windowFor (98, 72), juce::Rectangle<int> (c.placed.x, c.placed.y, 100, 100))
+            << c.corner.toString();
+    }
 }

@@ -56,6 +56,61 @@ TEST (SmallScreen, thePanelOpensSmallerAndWholeAndItsControlsWork)
     EXPECT_EQ (saved->engine->params[24], 0.0f);
 }
 
+namespace
+{
+// The app's window once it stands at (x, y), else where it stands after a
+// few seconds.
+xdisplay::Geometry windowOnceAt (int x, int y)
+{
+    xdisplay::Geometry g;
+    for (int attempt = 0; attempt < 25; ++attempt)
+    {
+        if (const auto found = xdisplay::waitForWindow ("Halvorn1x", 1000))
+            g = *found;
+        if (g.x == x && g.y == y)
+            break;
+        juce::Thread::sleep (200);
+    }
+    return g;
+}
+} // namespace
+
+TEST (SmallScreen, theWindowStaysWholeWhereItWasStoredAndWhereAResetFindsIt)
+{
+    // The panel at 0.90 in its frame fits the 1366 x 768 screen, at most
+    // this far from its top-left corner.
+    constexpr int width = 1352, height = 727, rightmost = 1366 - width, lowest = 768 - height;
+
+    // Stored at the last quit where the window hangs over the screen's
+    // bottom-right edge: JUCE moves it on as far as it fits.
+    PanelSession session;
+    session.file ("home/.config/Halvorn1x.settings")
+        .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                          "  <VALUE name=\"windowX\" val=\"600\"/>\n  <VALUE name=\"windowY\" val=\"300\"/>\n"
+                          "</PROPERTIES>\n");
+    ASSERT_TRUE (session.start (0.9f)) << session.app->output();
+    EXPECT_EQ (session.window.width, width);
+    EXPECT_EQ (session.window.height, height);
+    EXPECT_EQ (session.window.x, rightmost);
+    EXPECT_EQ (session.window.y, lowest);
+
+    // Dragged over the edge again, then Options > Reset to default state,
+    // the menu's last item: the panel is built again for where the window
+    // stands, and the window kept whole on the screen.
+    ASSERT_TRUE (xdisplay::moveWindow ("Halvorn1x", 500, 200));
+    ASSERT_EQ (windowOnceAt (500, 200).x, 500);
+    xdisplay::click (500 + 38, 200 + 15);
+    const auto menu = xdisplay::waitForWindow ("menu", 5000);
+    ASSERT_TRUE (menu);
+    juce::Thread::sleep (300);
+    xdisplay::click (menu->x + 40, menu->y + menu->height - 4 - 11);
+    const auto reset = windowOnceAt (rightmost, lowest);
+    EXPECT_EQ (reset.x, rightmost);
+    EXPECT_EQ (reset.y, lowest);
+    EXPECT_EQ (reset.width, width);
+    EXPECT_EQ (reset.height, height);
+}
+
 TEST (MissingSkin, theWindowSaysWhatIsMissingAndTheAppRunsOn)
 {
     PanelSession session;

@@ -32,11 +32,18 @@ std::string exactly (const std::string& name)
     return pattern + "$";
 }
 
-std::optional<Geometry> find (const std::string& name)
+std::string windowId (const std::string& name)
 {
     std::istringstream ids (run ({ "xdotool", "search", "--onlyvisible", "--name", exactly (name) }));
     std::string id;
-    if (! (ids >> id))
+    ids >> id;
+    return id;
+}
+
+std::optional<Geometry> find (const std::string& name)
+{
+    const auto id = windowId (name);
+    if (id.empty())
         return std::nullopt;
     std::istringstream shell (run ({ "xdotool", "getwindowgeometry", "--shell", id }));
     Geometry g;
@@ -85,6 +92,15 @@ bool waitUntilGone (const std::string& name, int timeoutMs)
         pause (200);
     }
     return false;
+}
+
+bool moveWindow (const std::string& name, int x, int y)
+{
+    const auto id = windowId (name);
+    if (id.empty())
+        return false;
+    run ({ "xdotool", "windowmove", id, std::to_string (x), std::to_string (y) });
+    return true;
 }
 
 void click (int x, int y)

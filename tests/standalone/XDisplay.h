@@ -20,6 +20,10 @@ std::optional<Geometry> waitForWindow (const std::string& name, int timeoutMs);
 // True once no visible window has that name.
 bool waitUntilGone (const std::string& name, int timeoutMs);
 
+// Moves the visible top-level window whose whole name is `name`, as a
+// person dragging it would; false when there is none.
+bool moveWindow (const std::string& name, int x, int y);
+
 // A press and release of the left button at (x, y), with a pause between, as
 // a hand gives it.
 void click (int x, int y);
