@@ -1,6 +1,7 @@
 #include "../processor/PatchTestSupport.h"
 #include "EditorHarness.h"
 #include "HostListener.h"
+#include "NoPatchFiles.h"
 #include "ScriptedDialogs.h"
 
 #include "../mts/FakeMaster.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -265,6 +267,84 @@ TEST_F (PatchMenu, LoadPatchLoadsEveryChosenFileAndMovesTheFolder)
     editor.showPatchMenuHalvorn (loadPatch, &editor);
     EXPECT_EQ (dialogs.fileQuestions[1].initial, juce::File (a));
     EXPECT_EQ (freq(), 30.0f / 127.0f); // cancelled
+}
+
+// Through the menu's Load Patch and the LOAD button, one file at a time.
+TEST_F (PatchMenu, AChosenFileThatHoldsNoPatchLeavesTheSound)
+{
+    auto& editor = open();
+    auto& p = harness.processor();
+    no_patch::loadSynthBrass (harness);
+    const auto files = no_patch::writeFiles (harness, "Elsewhere");
+    auto& loadButton = *harness.control ("kWidgetPatchOpen");
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        { "Load Patch ...", [&] { editor.showPatchMenuHalvorn (loadPatch, &editor); } },
+        { "LOAD",
+          [&]
+          {
+              loadButton.mouseDown (panel_test::mouseAt (loadButton, 2, 2));
+              loadButton.mouseUp (panel_test::mouseAt (loadButton, 2, 2));
+          } },
+    };
+    for (const auto& [way, choose] : ways)
+    {
+        for (const auto& refused : files)
+        {
+            SCOPED_TRACE (std::string (way) + " " + refused.getFileName().toStdString());
+            editor.showHeldMessage ("before", 3);
+            const LoadedSound before (p);
+            host.changes.clear();
+            dialogs.fileAnswers.push_back ({ refused });
+
+            const auto printed = no_patch::printedBy (choose);
+
+            LoadedSound (p).expectSameAs (before);
+            EXPECT_TRUE (host.changes.empty());
+            no_patch::expectRefused (editor, printed, refused);
+            // The next dialog starts at it, and the patch folder moved to it.
+            EXPECT_EQ (editor.currentPatchFile, refused);
+            EXPECT_EQ (p.patchesDir, refused.getParentDirectory());
+        }
+    }
+
+    // Several files: each in turn, the patch among them loads.
+    const auto real = juce::File (patchWithFreq ("Bank/Real.repatch", 77));
+    dialogs.fileAnswers.push_back ({ files[0], real, files[3] });
+    const auto printed = no_patch::printedBy ([&] { editor.showPatchMenuHalvorn (loadPatch, &editor); });
+    EXPECT_EQ (freq(), 77.0f / 127.0f);
+    EXPECT_STREQ (p.engine->patchName, "Real");
+    no_patch::expectRefused (editor, printed, files[3]);
+    EXPECT_NE (printed.find ("Not a patch file: " + files[0].getFullPathName().toStdString() + "\n"),
+               std::string::npos);
+    EXPECT_EQ (printed.find (real.getFullPathName().toStdString()), std::string::npos);
+}
+
+TEST_F (PatchMenu, AFolderEntryThatHoldsNoPatchLeavesTheSound)
+{
+    auto& editor = open();
+    auto& p = harness.processor();
+    no_patch::loadSynthBrass (harness);
+    const auto files = no_patch::writeFiles (harness, "Patches", ".repatch");
+    editor.patchList.refresh();
+    waitForList (editor);
+    ASSERT_EQ (editor.patchList.getNumFiles(), (int) files.size());
+
+    for (int i = 0; i < (int) files.size(); ++i)
+    {
+        const auto refused = editor.patchList.getFile (i);
+        SCOPED_TRACE (refused.getFileName().toStdString());
+        editor.showHeldMessage ("before", 3);
+        const LoadedSound before (p);
+        host.changes.clear();
+
+        const auto printed = no_patch::printedBy ([&] { editor.showPatchMenuHalvorn (firstFolderEntry + i, &editor); });
+
+        LoadedSound (p).expectSameAs (before);
+        EXPECT_TRUE (host.changes.empty());
+        no_patch::expectRefused (editor, printed, refused);
+        EXPECT_EQ (editor.currentPatchIndex, i);
+        EXPECT_EQ (editor.currentPatchFile, refused);
+    }
 }
 
 TEST_F (PatchMenu, SavePatchWritesWhatThePatchWriterWrites)
