@@ -309,8 +309,13 @@ void PluginEditor::runFileItem (int id)
     }
 }
 
+// Only to a folder that exists: a save that failed for want of its folder (a
+// '/' typed in the name makes one) must not leave the menu and the rocker on
+// nothing.
 void PluginEditor::movePatchFolder (const juce::File& folder)
 {
+    if (! folder.isDirectory())
+        return;
     pluginProcessor->patchesDir = folder;
     patchList.setDirectory (folder, false, true);
     patchList.refresh();

@@ -76,6 +76,19 @@ protected:
         return texts (dialogs.menus.at (0));
     }
 
+    // The names of the menu's folder entries, sorted.
+    std::vector<std::string> folderEntries (PluginEditor& editor)
+    {
+        dialogs.menus.clear();
+        editor.showPatchMenuHalvorn (0, &editor);
+        std::vector<std::string> names;
+        for (const auto& item : dialogs.menus.at (0))
+            if (item.id >= firstFolderEntry)
+                names.push_back (item.text);
+        std::sort (names.begin(), names.end());
+        return names;
+    }
+
     juce::File file (const char* relative) { return harness.data.file (relative); }
 
     float freq() { return harness.processor().engine->params[14]; }
@@ -523,25 +536,43 @@ TEST_F (PatchMenu, EditorClosedWhileAskedToOverwrite)
 
 TEST_F (PatchMenu, AFailedSaveIsReportedAndHeld)
 {
+    harness.writeText ("Patches/Bass.repatch", fixtureText ("init.repatch"));
     auto& editor = open();
-    const auto target = file ("missing folder/Mine.repatch");
-    dialogs.fileAnswers.push_back ({ target });
+    auto& p = harness.processor();
+    waitForList (editor);
+    ASSERT_EQ (folderEntries (editor), std::vector<std::string> { "Bass" });
 
-    std::fflush (stdout);
-    testing::internal::CaptureStdout();
-    editor.showPatchMenuHalvorn (savePatch, &editor);
-    std::fflush (stdout);
-    const auto out = testing::internal::GetCapturedStdout();
+    // "AC/DC Lead" typed: the browser takes the slash for a folder, which
+    // does not exist.
+    const auto target = file ("Patches/AC/DC Lead.repatch");
+    dialogs.fileAnswers.push_back ({ file ("Patches/AC/DC Lead") });
+    const auto out = no_patch::printedBy ([&] { editor.showPatchMenuHalvorn (savePatch, &editor); });
 
     EXPECT_NE (out.find ("Could not open output file:" + target.getFullPathName().toStdString() + "\n"),
                std::string::npos);
     EXPECT_FALSE (target.exists());
-    EXPECT_EQ (editor.patchDisplay->text, "Could not save Mine.repatch");
+    EXPECT_EQ (editor.patchDisplay->text, "Could not save DC Lead.repatch");
     EXPECT_EQ (editor.displayMode, 100);
     EXPECT_EQ (editor.displayTicks, 50);
-    EXPECT_STREQ (harness.processor().engine->patchName, "Init Patch");
-    // The folder list still moves there.
-    EXPECT_EQ (harness.processor().patchesDir, target.getParentDirectory());
+    EXPECT_STREQ (p.engine->patchName, "Init Patch");
+    // The patch folder stays, and the menu and the rocker keep their files.
+    EXPECT_EQ (p.patchesDir, file ("Patches"));
+    EXPECT_EQ (editor.patchList.getDirectory(), file ("Patches"));
+    waitForList (editor);
+    EXPECT_EQ (folderEntries (editor), std::vector<std::string> { "Bass" });
+
+    // A failed save into a folder that exists (a folder in the way of the
+    // file) still moves the patch folder there.
+    harness.writeText ("Bank/Lead.repatch", fixtureText ("init.repatch"));
+    file ("Bank/Mine.repatch").createDirectory();
+    dialogs.fileAnswers.push_back ({ file ("Bank/Mine.repatch") });
+    editor.showPatchMenuHalvorn (savePatch, &editor);
+    EXPECT_EQ (editor.patchDisplay->text, "Could not save Mine.repatch");
+    EXPECT_TRUE (file ("Bank/Mine.repatch").isDirectory());
+    EXPECT_EQ (p.patchesDir, file ("Bank"));
+    EXPECT_EQ (editor.patchList.getDirectory(), file ("Bank"));
+    waitForList (editor);
+    EXPECT_EQ (folderEntries (editor), std::vector<std::string> { "Lead" });
 }
 
 TEST_F (PatchMenu, SaveDialogsNeverStartOnAFileOfTheOtherKind)
