@@ -285,7 +285,7 @@ void PluginEditor::runFileItem (int id)
         case loadPatch:
             movePatchFolder (currentPatchFile.getParentDirectory());
             for (const auto& file : files)
-                pluginProcessor->loadPatch (file.getFullPathName().toRawUTF8());
+                loadPatchFile (file.getFullPathName().toStdString());
             break;
         case savePatch:
             savePatchFile (path);
@@ -309,8 +309,13 @@ void PluginEditor::runFileItem (int id)
     }
 }
 
+// Only to a folder that exists: a save that failed for want of its folder (a
+// '/' typed in the name makes one) must not leave the menu and the rocker on
+// nothing.
 void PluginEditor::movePatchFolder (const juce::File& folder)
 {
+    if (! folder.isDirectory())
+        return;
     pluginProcessor->patchesDir = folder;
     patchList.setDirectory (folder, false, true);
     patchList.refresh();
@@ -343,13 +348,23 @@ void PluginEditor::namePatchAfter (const std::string& path)
     pluginProcessor->engine->RequestPatchName (name);
 }
 
+// A file that holds no patch changes nothing, so the player is told why the
+// sound stayed.
+void PluginEditor::loadPatchFile (const std::string& path)
+{
+    if (pluginProcessor->loadPatch (path.c_str()) != PluginProcessor::PatchLoad::notAPatch)
+        return;
+    std::printf ("Not a patch file: %s\n", path.c_str());
+    showHeldMessage ("Not a patch file", 50);
+}
+
 // A folder entry or a rocker step: patches load, SysEx files import, the
 // rest (and the empty file) loads nothing.
 void PluginEditor::loadFolderFile (const juce::File& file)
 {
     const std::string path = file.getFullPathName().toStdString();
     if (file.hasFileExtension ("repatch"))
-        pluginProcessor->loadPatch (path.c_str());
+        loadPatchFile (path);
     else if (file.hasFileExtension ("syx"))
         importSysexFile (path);
 }

@@ -123,6 +123,7 @@ private:
     void savePatchFile (const std::string& path);
     void importSysexFile (const std::string& path);
     void namePatchAfter (const std::string& path);
+    void loadPatchFile (const std::string& path);
     void loadFolderFile (const juce::File& file);
 
     // A menu, file dialog or alert of the patch menu is open: its modal loop

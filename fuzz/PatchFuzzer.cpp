@@ -19,16 +19,23 @@ void checkParse (const uint8_t* data, size_t size, PatchFileValues& file)
     FUZZ_CHECK (fuzz::allFinite (file.values, numParameters));
 }
 
-void checkLoaded (const AlphaJuno& e, const PatchFileValues& file)
+// `before`: the engine's parameters before the load, which a file that holds
+// no patch leaves as they were, name and all.
+void checkLoaded (const AlphaJuno& e, const PatchFileValues& file, const float* before, const char* nameBefore)
 {
     fuzz::checkEngineInvariants (e);
+    if (! file.valueSeen)
+    {
+        FUZZ_CHECK (std::memcmp (e.params, before, sizeof (float) * numParameters) == 0);
+        FUZZ_CHECK (std::strcmp (e.patchName, nameBefore) == 0);
+        return;
+    }
     FUZZ_CHECK (std::strcmp (e.patchName, "patch") == 0);
     for (int i = 0; i < numParameters; ++i)
         if (file.present[i])
             FUZZ_CHECK (std::memcmp (&e.params[i], &file.values[i], sizeof (float)) == 0);
-    if (file.valueSeen)
-        for (int v = 0; v < AlphaJuno::usedVoices; ++v)
-            FUZZ_CHECK (std::memcmp (e.voices[v]->params, e.params, sizeof (float) * numParameters) == 0);
+    for (int v = 0; v < AlphaJuno::usedVoices; ++v)
+        FUZZ_CHECK (std::memcmp (e.voices[v]->params, e.params, sizeof (float) * numParameters) == 0);
 }
 
 // Plays a chord on the loaded sound; the audio must stay finite.
@@ -79,9 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     PatchFileValues file;
     checkParse (data, size, file);
 
+    float before[numParameters];
+    std::memcpy (before, p.engine->params, sizeof (before));
+    const std::string nameBefore = p.engine->patchName;
     const std::string path = fuzz::scratchFolder() + "patch.repatch";
-    loadPatchBytes (*p.engine, data, size, path.c_str());
-    checkLoaded (*p.engine, file);
+    FUZZ_CHECK (loadPatchBytes (*p.engine, data, size, path.c_str()) == file.valueSeen);
+    checkLoaded (*p.engine, file, before, nameBefore.c_str());
 
     // The file wrapper reads the same bytes to the same parameters: one
     // input in eight, chosen by its bytes so that a finding replays.
@@ -92,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         baseline.restore (p);
         fuzz::writeScratchFile ("patch.repatch", data, size);
         p.engine->LoadPatch (path.c_str());
-        checkLoaded (*p.engine, file);
+        checkLoaded (*p.engine, file, before, nameBefore.c_str());
         FUZZ_CHECK (std::memcmp (loaded, p.engine->params, sizeof (loaded)) == 0);
     }
 

@@ -60,7 +60,14 @@ public:
     bool silenceInProducesSilenceOut() const override;
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
-    void loadPatch (const char* path);
+    // What loadPatch came to.
+    enum class PatchLoad
+    {
+        loaded,
+        notOpened, // no file to read: the current values are sent to the host again
+        notAPatch, // no Value element in it: nothing changed, the host heard nothing
+    };
+    PatchLoad loadPatch (const char* path);
     bool ImportSysex (char* path);
     // Writes the tone of the current parameters as a 44-byte all-parameters
     // .syx file; false when the file cannot be written.

@@ -48,7 +48,8 @@ struct AlphaJuno
     void NoteOff (int noteNumber, int velocity, int channel);
     void AllNotesOff();
 
-    // Patch files.
+    // Patch files. A file that cannot be read, or that holds no patch (no
+    // Value element), changes nothing.
     void LoadPatch (const char* path);
 
     // Note state shared with the message thread. While a host runs blocks,

@@ -20,15 +20,16 @@ void applyPatchFile (AlphaJuno& engine, const PatchFileValues& file, const char*
         if (file.present[i])
             engine.params[i] = file.values[i];
     engine.RequestChordUpdate();
-    if (file.valueSeen)
-        engine.copyParametersToVoices (0, numParameters);
+    engine.copyParametersToVoices (0, numParameters);
 }
 
-void loadPatchBytes (AlphaJuno& engine, const uint8_t* data, size_t size, const char* path)
+bool loadPatchBytes (AlphaJuno& engine, const uint8_t* data, size_t size, const char* path)
 {
     PatchFileValues file;
-    parsePatchFile (data, size, file);
+    if (! parsePatchFile (data, size, file))
+        return false;
     applyPatchFile (engine, file, path);
+    return true;
 }
 
 void AlphaJuno::LoadPatch (const char* path)
@@ -53,7 +54,7 @@ float loadedValue (const PatchFileValues& file, int index)
 }
 } // namespace
 
-void PluginProcessor::loadPatch (const char* path)
+PluginProcessor::PatchLoad PluginProcessor::loadPatch (const char* path)
 {
     const float masterVolume = engine->params[43];
 
@@ -62,14 +63,17 @@ void PluginProcessor::loadPatch (const char* path)
     // 59 at every segment, so the engine's copy may no longer hold the patch's.
     float switches[numParameters];
     std::copy (engine->params, engine->params + numParameters, switches);
+    PatchLoad result = PatchLoad::notOpened;
     std::vector<uint8_t> bytes;
     if (readFileBytes (path, bytes))
     {
         PatchFileValues file;
-        parsePatchFile (bytes.data(), bytes.size(), file);
+        if (! parsePatchFile (bytes.data(), bytes.size(), file))
+            return PatchLoad::notAPatch;
         applyPatchFile (*engine, file, path);
         for (int i : { 55, 56, 57, 59 })
             switches[i] = loadedValue (file, i);
+        result = PatchLoad::loaded;
     }
 
     aftertouchEnabled = truncToInt (switches[55]);
@@ -89,4 +93,5 @@ void PluginProcessor::loadPatch (const char* path)
     }
     setParameterNotifyingHost (43, masterVolume);
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+    return result;
 }

@@ -44,7 +44,12 @@ struct PatchFileValues
 // stray text and a "<Value" without a property token are skipped; when two
 // rows share a parameter the later element wins. Tokens longer than 255 bytes
 // keep their first 255 and lose the rest; keys longer than 63 bytes are cut.
-void parsePatchFile (const uint8_t* data, size_t size, PatchFileValues& result);
+//
+// The result is whether the bytes hold a patch: some Value element was read
+// (valueSeen). Nothing else is one, whatever its name says (a .map, a .syx,
+// an empty file, a root without values), and every loader refuses it whole
+// rather than leave the init patch under the file's name.
+bool parsePatchFile (const uint8_t* data, size_t size, PatchFileValues& result);
 
 // The engine value of file value `fileValue` (atof of the value text) in a row
 // with maximum `max`. A whole k (up to 2^22 either way) loads as k / max,
@@ -59,13 +64,15 @@ float patchValueFromFile (double fileValue, int max);
 // Stops every note, applies the init patch, names the patch after `path`, sets
 // what the file holds and recomputes the chord. Message thread: the notes-off,
 // the name and the chord go through the engine's requests, which the audio
-// thread carries out at its next segment start while blocks run.
+// thread carries out at its next segment start while blocks run. Only for
+// values that hold a patch.
 void applyPatchFile (AlphaJuno& engine, const PatchFileValues& file, const char* path);
 
-// AlphaJuno::LoadPatch once the file's bytes are read: stops every note,
-// applies the init patch, names the patch after `path` and sets what the file
-// holds, then recomputes the chord.
-void loadPatchBytes (AlphaJuno& engine, const uint8_t* data, size_t size, const char* path);
+// AlphaJuno::LoadPatch once the file's bytes are read: when they hold a patch,
+// stops every note, applies the init patch, names the patch after `path` and
+// sets what the file holds, then recomputes the chord; otherwise changes
+// nothing. The result is parsePatchFile's.
+bool loadPatchBytes (AlphaJuno& engine, const uint8_t* data, size_t size, const char* path);
 
 // The patch name of a file: the part of `path` after its last '/' (empty when
 // there is none), cut at its last '.'; at most capacity - 1 bytes are kept,

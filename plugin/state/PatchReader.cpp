@@ -67,7 +67,7 @@ float patchValueFromFile (double fileValue, int max)
     return loaded;
 }
 
-void parsePatchFile (const uint8_t* data, size_t size, PatchFileValues& result)
+bool parsePatchFile (const uint8_t* data, size_t size, PatchFileValues& result)
 {
     result = PatchFileValues {};
     TokenScanner scanner (data, size);
@@ -80,20 +80,21 @@ void parsePatchFile (const uint8_t* data, size_t size, PatchFileValues& result)
         if (std::strcmp (token, "<Value") != 0)
             continue;
         if (! next())
-            return;
+            break;
         const char* property = std::strstr (token, "property=");
         if (property == nullptr)
             continue;
         keyOfProperty (token, property, key);
 
         if (! next() || ! next() || ! next())
-            return;
+            break;
         const double fileValue = std::atof (token);
         next(); // the closing "</Value>"
 
         storeValue (key, fileValue, result);
         result.valueSeen = true;
     }
+    return result.valueSeen;
 }
 
 void patchNameFromPath (const char* path, char* name, size_t capacity)

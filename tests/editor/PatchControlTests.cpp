@@ -1,5 +1,7 @@
 #include "../processor/PatchTestSupport.h"
 #include "EditorHarness.h"
+#include "HostListener.h"
+#include "NoPatchFiles.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +120,36 @@ TEST_F (PatchControls, EmptyFolderAndSysexEntries)
         juce::Thread::sleep (10);
     rock (-1);
     EXPECT_EQ (editor.patchDisplay->text, "Not an Alpha Juno .syx");
+}
+
+TEST_F (PatchControls, TheRockerLeavesTheSoundOnAFileThatHoldsNoPatch)
+{
+    auto& editor = open();
+    auto& p = harness.processor();
+    no_patch::loadSynthBrass (harness);
+    const auto files = no_patch::writeFiles (harness, "Patches", ".repatch");
+    editor.patchList.refresh();
+    for (int i = 0; i < 500 && (editor.patchList.isStillLoading() || editor.patchList.getNumFiles() == 0); ++i)
+        juce::Thread::sleep (10);
+    ASSERT_EQ (editor.patchList.getNumFiles(), (int) files.size());
+    HostListener host;
+    p.addListener (&host);
+
+    for (int i = 0; i < (int) files.size(); ++i)
+    {
+        SCOPED_TRACE (i);
+        editor.showHeldMessage ("before", 3);
+        const LoadedSound before (p);
+        host.changes.clear();
+
+        const auto printed = no_patch::printedBy ([&] { rock (i == 0 ? -1 : +1); });
+
+        LoadedSound (p).expectSameAs (before);
+        EXPECT_TRUE (host.changes.empty());
+        EXPECT_EQ (editor.currentPatchIndex, i);
+        no_patch::expectRefused (editor, printed, editor.patchList.getFile (i));
+    }
+    p.removeListener (&host);
 }
 
 TEST_F (PatchControls, ButtonsAndDisplayOpenTheirDialogsAndMenu)

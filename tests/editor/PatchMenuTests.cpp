@@ -1,6 +1,7 @@
 #include "../processor/PatchTestSupport.h"
 #include "EditorHarness.h"
 #include "HostListener.h"
+#include "NoPatchFiles.h"
 #include "ScriptedDialogs.h"
 
 #include "../mts/FakeMaster.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,19 @@ protected:
         dialogs.menus.clear();
         editor.showPatchMenuHalvorn (0, &editor);
         return texts (dialogs.menus.at (0));
+    }
+
+    // The names of the menu's folder entries, sorted.
+    std::vector<std::string> folderEntries (PluginEditor& editor)
+    {
+        dialogs.menus.clear();
+        editor.showPatchMenuHalvorn (0, &editor);
+        std::vector<std::string> names;
+        for (const auto& item : dialogs.menus.at (0))
+            if (item.id >= firstFolderEntry)
+                names.push_back (item.text);
+        std::sort (names.begin(), names.end());
+        return names;
     }
 
     juce::File file (const char* relative) { return harness.data.file (relative); }
@@ -267,6 +282,84 @@ TEST_F (PatchMenu, LoadPatchLoadsEveryChosenFileAndMovesTheFolder)
     EXPECT_EQ (freq(), 30.0f / 127.0f); // cancelled
 }
 
+// Through the menu's Load Patch and the LOAD button, one file at a time.
+TEST_F (PatchMenu, AChosenFileThatHoldsNoPatchLeavesTheSound)
+{
+    auto& editor = open();
+    auto& p = harness.processor();
+    no_patch::loadSynthBrass (harness);
+    const auto files = no_patch::writeFiles (harness, "Elsewhere");
+    auto& loadButton = *harness.control ("kWidgetPatchOpen");
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        { "Load Patch ...", [&] { editor.showPatchMenuHalvorn (loadPatch, &editor); } },
+        { "LOAD",
+          [&]
+          {
+              loadButton.mouseDown (panel_test::mouseAt (loadButton, 2, 2));
+              loadButton.mouseUp (panel_test::mouseAt (loadButton, 2, 2));
+          } },
+    };
+    for (const auto& [way, choose] : ways)
+    {
+        for (const auto& refused : files)
+        {
+            SCOPED_TRACE (std::string (way) + " " + refused.getFileName().toStdString());
+            editor.showHeldMessage ("before", 3);
+            const LoadedSound before (p);
+            host.changes.clear();
+            dialogs.fileAnswers.push_back ({ refused });
+
+            const auto printed = no_patch::printedBy (choose);
+
+            LoadedSound (p).expectSameAs (before);
+            EXPECT_TRUE (host.changes.empty());
+            no_patch::expectRefused (editor, printed, refused);
+            // The next dialog starts at it, and the patch folder moved to it.
+            EXPECT_EQ (editor.currentPatchFile, refused);
+            EXPECT_EQ (p.patchesDir, refused.getParentDirectory());
+        }
+    }
+
+    // Several files: each in turn, the patch among them loads.
+    const auto real = juce::File (patchWithFreq ("Bank/Real.repatch", 77));
+    dialogs.fileAnswers.push_back ({ files[0], real, files[3] });
+    const auto printed = no_patch::printedBy ([&] { editor.showPatchMenuHalvorn (loadPatch, &editor); });
+    EXPECT_EQ (freq(), 77.0f / 127.0f);
+    EXPECT_STREQ (p.engine->patchName, "Real");
+    no_patch::expectRefused (editor, printed, files[3]);
+    EXPECT_NE (printed.find ("Not a patch file: " + files[0].getFullPathName().toStdString() + "\n"),
+               std::string::npos);
+    EXPECT_EQ (printed.find (real.getFullPathName().toStdString()), std::string::npos);
+}
+
+TEST_F (PatchMenu, AFolderEntryThatHoldsNoPatchLeavesTheSound)
+{
+    auto& editor = open();
+    auto& p = harness.processor();
+    no_patch::loadSynthBrass (harness);
+    const auto files = no_patch::writeFiles (harness, "Patches", ".repatch");
+    editor.patchList.refresh();
+    waitForList (editor);
+    ASSERT_EQ (editor.patchList.getNumFiles(), (int) files.size());
+
+    for (int i = 0; i < (int) files.size(); ++i)
+    {
+        const auto refused = editor.patchList.getFile (i);
+        SCOPED_TRACE (refused.getFileName().toStdString());
+        editor.showHeldMessage ("before", 3);
+        const LoadedSound before (p);
+        host.changes.clear();
+
+        const auto printed = no_patch::printedBy ([&] { editor.showPatchMenuHalvorn (firstFolderEntry + i, &editor); });
+
+        LoadedSound (p).expectSameAs (before);
+        EXPECT_TRUE (host.changes.empty());
+        no_patch::expectRefused (editor, printed, refused);
+        EXPECT_EQ (editor.currentPatchIndex, i);
+        EXPECT_EQ (editor.currentPatchFile, refused);
+    }
+}
+
 TEST_F (PatchMenu, SavePatchWritesWhatThePatchWriterWrites)
 {
     auto& editor = open();
@@ -443,25 +536,43 @@ TEST_F (PatchMenu, EditorClosedWhileAskedToOverwrite)
 
 TEST_F (PatchMenu, AFailedSaveIsReportedAndHeld)
 {
+    harness.writeText ("Patches/Bass.repatch", fixtureText ("init.repatch"));
     auto& editor = open();
-    const auto target = file ("missing folder/Mine.repatch");
-    dialogs.fileAnswers.push_back ({ target });
+    auto& p = harness.processor();
+    waitForList (editor);
+    ASSERT_EQ (folderEntries (editor), std::vector<std::string> { "Bass" });
 
-    std::fflush (stdout);
-    testing::internal::CaptureStdout();
-    editor.showPatchMenuHalvorn (savePatch, &editor);
-    std::fflush (stdout);
-    const auto out = testing::internal::GetCapturedStdout();
+    // "AC/DC Lead" typed: the browser takes the slash for a folder, which
+    // does not exist.
+    const auto target = file ("Patches/AC/DC Lead.repatch");
+    dialogs.fileAnswers.push_back ({ file ("Patches/AC/DC Lead") });
+    const auto out = no_patch::printedBy ([&] { editor.showPatchMenuHalvorn (savePatch, &editor); });
 
     EXPECT_NE (out.find ("Could not open output file:" + target.getFullPathName().toStdString() + "\n"),
                std::string::npos);
     EXPECT_FALSE (target.exists());
-    EXPECT_EQ (editor.patchDisplay->text, "Could not save Mine.repatch");
+    EXPECT_EQ (editor.patchDisplay->text, "Could not save DC Lead.repatch");
     EXPECT_EQ (editor.displayMode, 100);
     EXPECT_EQ (editor.displayTicks, 50);
-    EXPECT_STREQ (harness.processor().engine->patchName, "Init Patch");
-    // The folder list still moves there.
-    EXPECT_EQ (harness.processor().patchesDir, target.getParentDirectory());
+    EXPECT_STREQ (p.engine->patchName, "Init Patch");
+    // The patch folder stays, and the menu and the rocker keep their files.
+    EXPECT_EQ (p.patchesDir, file ("Patches"));
+    EXPECT_EQ (editor.patchList.getDirectory(), file ("Patches"));
+    waitForList (editor);
+    EXPECT_EQ (folderEntries (editor), std::vector<std::string> { "Bass" });
+
+    // A failed save into a folder that exists (a folder in the way of the
+    // file) still moves the patch folder there.
+    harness.writeText ("Bank/Lead.repatch", fixtureText ("init.repatch"));
+    file ("Bank/Mine.repatch").createDirectory();
+    dialogs.fileAnswers.push_back ({ file ("Bank/Mine.repatch") });
+    editor.showPatchMenuHalvorn (savePatch, &editor);
+    EXPECT_EQ (editor.patchDisplay->text, "Could not save Mine.repatch");
+    EXPECT_TRUE (file ("Bank/Mine.repatch").isDirectory());
+    EXPECT_EQ (p.patchesDir, file ("Bank"));
+    EXPECT_EQ (editor.patchList.getDirectory(), file ("Bank"));
+    waitForList (editor);
+    EXPECT_EQ (folderEntries (editor), std::vector<std::string> { "Lead" });
 }
 
 TEST_F (PatchMenu, SaveDialogsNeverStartOnAFileOfTheOtherKind)

@@ -145,20 +145,40 @@ TEST (PatchReader, nameComesFromTheLoadedFile)
     EXPECT_STREQ (s.engine.patchName, "a.b");
 }
 
-TEST (PatchReader, missingFileChangesNothing)
+// A missing file, and files that hold no Value element.
+TEST (PatchReader, aFileThatIsNoPatchChangesNothing)
 {
-    ScratchProcessor s;
-    s.engine.NoteOn (60, 100, 1);
-    s.engine.params[14] = 0.25f;
-    s.engine.chordCount = 5;
-    std::strcpy (s.engine.patchName, "Kept");
+    struct Case
+    {
+        const char* name;
+        const char* text; // null: no file at all
+    };
+    const Case cases[] = {
+        { "absent.repatch", nullptr },
+        { "empty.repatch", "" },
+        { "text.repatch", "just some words\n" },
+        { "root.repatch", "<?xml version=\"1.0\"?>\n<ZivarazIzazi version=\"1.0\" >\n</ZivarazIzazi>\n" },
+        { "lone.repatch", "<Value" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ScratchProcessor s;
+        s.engine.NoteOn (60, 100, 1);
+        s.engine.params[14] = 0.25f;
+        s.engine.voices[3]->params[15] = 0.5f;
+        s.engine.chordCount = 5;
+        std::strcpy (s.engine.patchName, "Kept");
+        const std::string path = c.text != nullptr ? s.data.write (c.name, c.text) : s.data.path() + c.name;
 
-    s.engine.LoadPatch ((s.data.path() + "absent.repatch").c_str());
+        s.engine.LoadPatch (path.c_str());
 
-    EXPECT_EQ (s.engine.params[14], 0.25f);
-    EXPECT_EQ (s.engine.chordCount, 5);
-    EXPECT_STREQ (s.engine.patchName, "Kept");
-    EXPECT_EQ (s.engine.keyDown[60], 100);
+        EXPECT_EQ (s.engine.params[14], 0.25f);
+        EXPECT_EQ (s.engine.voices[3]->params[15], 0.5f);
+        EXPECT_EQ (s.engine.chordCount, 5);
+        EXPECT_STREQ (s.engine.patchName, "Kept");
+        EXPECT_EQ (s.engine.keyDown[60], 100);
+    }
 }
 
 TEST (PatchReader, loadingStopsNotesAndStartsFromTheInitPatch)
@@ -228,13 +248,18 @@ TEST (PatchReader, tokenWalk)
         { "nan", valueElement ("vcfreso", "nan"), loaded, 0 },
         { "infinity", valueElement ("vcfreso", "inf"), loaded, 0 },
         { "beyond double", valueElement ("vcfreso", "1e999"), loaded, 0 },
+        { "empty", "", skipped },
+        { "root without elements", "<ZivarazIzazi version=\"1.0\" >\n</ZivarazIzazi>\n", skipped },
+        { "\"<Value\" inside a longer token", "x<Value property=\"vcfreso\" a b 64 c", skipped },
+        { "\"<value\" in another case", "<value property=\"vcfreso\" a b 64 c", skipped },
     };
 
     for (const auto& c : cases)
     {
         PatchFileValues values;
-        parsePatchFile ((const uint8_t*) c.text.data(), c.text.size(), values);
-        EXPECT_EQ (values.valueSeen, c.outcome != skipped) << c.what;
+        const bool holdsPatch = parsePatchFile ((const uint8_t*) c.text.data(), c.text.size(), values);
+        EXPECT_EQ (holdsPatch, c.outcome != skipped) << c.what;
+        EXPECT_EQ (values.valueSeen, holdsPatch) << c.what;
         EXPECT_EQ (values.present[15], c.outcome == loaded) << c.what;
         EXPECT_EQ ((int) (values.values[15] * 127.0f), c.resoStep) << c.what;
     }

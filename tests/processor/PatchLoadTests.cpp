@@ -2,6 +2,7 @@
 // host notifications and the kept master volume.
 
 #include "PatchTestSupport.h"
+#include "state/AlphaJunoSysex.h"
 #include "state/PatchFile.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,77 @@ TEST (PatchLoad, chordSurvivesTheHostRoundTrip)
     EXPECT_EQ (readText (saved), readText (path));
 }
 
+// Files that hold no Value element: loading one is refused whole, while
+// notes sound and blocks run.
+TEST (PatchLoad, aFileThatHoldsNoPatchChangesNothing)
+{
+    ScratchProcessor s;
+    auto& p = *s.processor;
+    p.setRateAndBufferSizeDetails (44100.0, 64);
+    p.prepareToPlay (44100.0, 64);
+    juce::AudioBuffer<float> audio (2, 64);
+    const auto block = [&] (std::initializer_list<juce::MidiMessage> events)
+    {
+        juce::MidiBuffer midi;
+        for (const auto& e : events)
+            midi.addEvent (e, 0);
+        audio.clear();
+        p.processBlock (audio, midi);
+    };
+    const auto gated = [&]
+    {
+        std::vector<int> gates;
+        for (int v = 0; v < AlphaJuno::usedVoices; ++v)
+            gates.push_back (s.engine.voices[v]->gate ? 1 : 0);
+        return gates;
+    };
+
+    const auto brass = s.data.write ("Synth Brass.repatch", patchWith ({ { "vcffreq", "40" },
+                                                                         { "vcfreso", "90" },
+                                                                         { "chordcount", "24" },
+                                                                         { "chordnote1", "508" },
+                                                                         { "aftertouchenabled", "1" },
+                                                                         { "retrigdco", "1" },
+                                                                         { "retriglfo", "1" },
+                                                                         { "filtermode", "0" } }));
+    ASSERT_EQ (p.loadPatch (brass.c_str()), PluginProcessor::PatchLoad::loaded);
+    block (
+        { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100) });
+    ASSERT_STREQ (s.engine.patchName, "Synth Brass");
+    ASSERT_NE (gated(), std::vector<int> ((size_t) AlphaJuno::usedVoices, 0));
+
+    uint8_t syx[alphajuno::aprSize];
+    alphajuno::writeApr (p.toneBytes, syx);
+    std::string map = "MidiMapSize = 128\n";
+    for (int i = 0; i < 256; ++i)
+        map += "-1\n";
+    const std::pair<const char*, std::string> files[] = {
+        { "empty.repatch", "" },
+        { "notes.txt", "Synth Brass: my favourite\n" },
+        { "maptwo.map", map },
+        { "tone.syx", std::string ((const char*) syx, sizeof (syx)) },
+        { "root.repatch", "<?xml version=\"1.0\"?>\n<ZivarazIzazi version=\"1.0\" >\n</ZivarazIzazi>\n" },
+        { "cut.repatch", "<ZivarazIzazi>\n<Value property=\"vcffreq\"  type=\"number\"" },
+    };
+    for (const auto& [name, text] : files)
+    {
+        SCOPED_TRACE (name);
+        const LoadedSound before (p);
+        const auto gates = gated();
+        ParameterLog log;
+        p.addListener (&log);
+
+        EXPECT_EQ (p.loadPatch (s.data.write (name, text).c_str()), PluginProcessor::PatchLoad::notAPatch);
+        p.removeListener (&log);
+        block ({});
+
+        EXPECT_TRUE (log.changes.empty());
+        LoadedSound (p).expectSameAs (before);
+        EXPECT_EQ (gated(), gates);
+        EXPECT_EQ (s.engine.keyDown[60], 100);
+    }
+}
+
 // The settings are derived and the values re-sent even without a file.
 TEST (PatchLoad, missingFileStillResendsTheCurrentValues)
 {
@@ -117,7 +189,8 @@ TEST (PatchLoad, missingFileStillResendsTheCurrentValues)
     ParameterLog log;
     s.processor->addListener (&log);
 
-    s.processor->loadPatch ((s.data.path() + "absent.repatch").c_str());
+    EXPECT_EQ (s.processor->loadPatch ((s.data.path() + "absent.repatch").c_str()),
+               PluginProcessor::PatchLoad::notOpened);
     s.processor->removeListener (&log);
 
     EXPECT_EQ (s.processor->aftertouchEnabled, 0);

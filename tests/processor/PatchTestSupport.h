@@ -2,12 +2,16 @@
 
 #include "PluginProcessor.h"
 #include "ScratchDataFolder.h"
+#include "tables/ParameterTable.h"
+
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 inline std::string readText (const std::string& path)
 {
@@ -46,4 +50,47 @@ struct ScratchProcessor
     ScratchDataFolder data;
     std::unique_ptr<PluginProcessor> processor = std::make_unique<PluginProcessor>();
     AlphaJuno& engine = *processor->engine;
+};
+
+// Everything a patch load may change: the 60 parameters in the engine, in
+// every voice and as the host reads them, the name, the chord, the option
+// switches and the touched parameter.
+struct LoadedSound
+{
+    explicit LoadedSound (PluginProcessor& p)
+        : name (p.engine->patchName)
+        , chordCount (p.engine->chordCount)
+        , chordNotes (p.engine->chordNotes, p.engine->chordNotes + 6)
+        , switches { p.aftertouchEnabled, p.retriggerDCO, p.retriggerLFO, p.filterType }
+        , touchedParameter (p.touchedParameter)
+    {
+        JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+        for (int i = 0; i < numParameters; ++i)
+        {
+            engineValues.push_back (p.engine->params[i]);
+            hostValues.push_back (p.getParameter (i));
+            for (int v = 0; v < AlphaJuno::usedVoices; ++v)
+                voiceValues.push_back (p.engine->voices[v]->params[i]);
+        }
+        JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+    }
+
+    void expectSameAs (const LoadedSound& before) const
+    {
+        EXPECT_EQ (engineValues, before.engineValues);
+        EXPECT_EQ (voiceValues, before.voiceValues);
+        EXPECT_EQ (hostValues, before.hostValues);
+        EXPECT_EQ (name, before.name);
+        EXPECT_EQ (chordCount, before.chordCount);
+        EXPECT_EQ (chordNotes, before.chordNotes);
+        EXPECT_EQ (switches, before.switches);
+        EXPECT_EQ (touchedParameter, before.touchedParameter);
+    }
+
+    std::vector<float> engineValues, voiceValues, hostValues;
+    std::string name;
+    int chordCount;
+    std::vector<int> chordNotes;
+    std::vector<int> switches;
+    int touchedParameter;
 };

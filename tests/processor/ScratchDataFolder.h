@@ -54,11 +54,18 @@ public:
     }
 
     // Writes `text` to a file below the folder, creating its parent folders.
+    // An empty text makes an empty file (JUCE's replaceWithData would delete it).
     std::string write (const char* relative, const std::string& text) const
     {
         const auto f = file (relative);
         f.getParentDirectory().createDirectory();
-        f.replaceWithData (text.data(), text.size());
+        if (text.empty())
+        {
+            f.deleteFile();
+            f.create();
+        }
+        else
+            f.replaceWithData (text.data(), text.size());
         return f.getFullPathName().toStdString();
     }
 

@@ -15,11 +15,6 @@ namespace
 {
 constexpr size_t maxPatchBytes = 16 * 1024 * 1024;
 
-bool isSpace (uint8_t c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 juce::String quoted (const juce::File& file)
 {
     return "'" + file.getFullPathName() + "'";
@@ -35,25 +30,6 @@ juce::String stateBlockProblem (const uint8_t* data, size_t size)
     if (! readStateBlock (data, (int) size, *content, &refusal))
         return juce::String (refusal);
     return {};
-}
-
-bool containsPatchValue (const uint8_t* data, size_t size)
-{
-    static constexpr char token[] = "<Value";
-    constexpr size_t length = sizeof (token) - 1;
-
-    size_t i = 0;
-    while (i < size)
-    {
-        while (i < size && isSpace (data[i]))
-            ++i;
-        const size_t start = i;
-        while (i < size && ! isSpace (data[i]))
-            ++i;
-        if (i - start == length && std::memcmp (data + start, token, length) == 0)
-            return true;
-    }
-    return false;
 }
 
 juce::String readWholeFile (const juce::File& file, const char* what, size_t maxBytes, std::vector<uint8_t>& bytes)
@@ -86,12 +62,20 @@ juce::String applySoundInputs (PluginProcessor& processor, const RenderOptions& 
 
     if (options.patchFile != juce::File())
     {
+        // Read first for a message that says why a file cannot be read; the
+        // processor's loader decides what is a patch.
         std::vector<uint8_t> bytes;
         if (auto error = readWholeFile (options.patchFile, "patch file", maxPatchBytes, bytes); error.isNotEmpty())
             return error;
-        if (! containsPatchValue (bytes.data(), bytes.size()))
-            return quoted (options.patchFile) + " is not a patch file: it holds no <Value element";
-        processor.loadPatch (options.patchFile.getFullPathName().toRawUTF8());
+        switch (processor.loadPatch (options.patchFile.getFullPathName().toRawUTF8()))
+        {
+            case PluginProcessor::PatchLoad::loaded:
+                break;
+            case PluginProcessor::PatchLoad::notAPatch:
+                return quoted (options.patchFile) + " is not a patch file: it holds no <Value element";
+            case PluginProcessor::PatchLoad::notOpened:
+                return "cannot read patch file " + quoted (options.patchFile);
+        }
     }
 
     if (options.sysexFile != juce::File())

@@ -15,10 +15,6 @@ namespace render
 // it is one.
 juce::String stateBlockProblem (const uint8_t* data, size_t size);
 
-// True when the text holds a "<Value" token, the start of a patch file's
-// value element; the processor's patch reader changes nothing without one.
-bool containsPatchValue (const uint8_t* data, size_t size);
-
 // Restores the state, loads the patch, imports the SysEx file and applies the
 // settings of options, in that order. Returns an error text, empty on
 // success; on error the processor may hold part of the inputs.

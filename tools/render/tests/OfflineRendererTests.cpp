@@ -241,6 +241,12 @@ std::vector<ErrorCase> errorCases()
           [] (OfflineRender& t, RenderOptions& o) { o.patchFile = t.folder.getChildFile ("none.repatch"); } },
         { "patch without values",
           [=] (OfflineRender& t, RenderOptions& o) { o.patchFile = write (t, "bad.repatch", notMidi); } },
+        { "patch whose only Value element is cut short",
+          [=] (OfflineRender& t, RenderOptions& o)
+          {
+              const std::string cut = "<ZivarazIzazi>\n<Value property=\"vcffreq\"  type=\"number\"";
+              o.patchFile = write (t, "cut.repatch", std::vector<uint8_t> (cut.begin(), cut.end()));
+          } },
         { "missing SysEx file",
           [] (OfflineRender& t, RenderOptions& o) { o.sysexFile = t.folder.getChildFile ("none.syx"); } },
         { "SysEx file the processor rejects",

@@ -71,25 +71,5 @@ TEST (StateBlockCheck, survivesDamagedBlocks)
         (void) stateBlockProblem (bytes.data(), bytes.size());
     }
 }
-
-TEST (PatchCheck, findsTheValueToken)
-{
-    const std::vector<std::pair<std::string, bool>> cases = {
-        { "<?xml version=\"1.0\"?>\n<ZivarazIzazi>\n  <Value property=\"vcffreq\"  type=\"number\" >\n 64\n", true },
-        { "<Value", true },
-        { "\t<Value\n", true },
-        { "", false },
-        { "<ZivarazIzazi version=\"1.0\" >\n</ZivarazIzazi>\n", false },
-        { "<Values property=\"x\"", false },
-        { "<value property=\"x\"", false }, // the reader compares case
-        { "x<Value property=\"x\"", false },
-        { "<Valu", false },
-    };
-    for (const auto& [text, expected] : cases)
-    {
-        SCOPED_TRACE (text);
-        EXPECT_EQ (containsPatchValue (reinterpret_cast<const uint8_t*> (text.data()), text.size()), expected);
-    }
-}
 } // namespace
 } // namespace render
