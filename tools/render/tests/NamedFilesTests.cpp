@@ -16,8 +16,7 @@ namespace
 //   alias -> .            a link to the folder itself
 //   sub/tone.wav          a patch in a folder below
 //   inner -> sub/inner    a link one level down, so inner/.. is sub
-//   hard.wav = p.wav, twin.mid = out.wav, conf.wav = data/Config.ini,
-//   hint.syx = data/Patches/Hint.repatch: hard links
+//   twin.mid = out.wav    a hard link
 //   copy.wav              a copy of p.wav, another file
 class NamedFiles : public test::ScratchFolder
 {
@@ -37,11 +36,7 @@ public:
         ASSERT_TRUE (file ("sub/inner").createDirectory().wasOk());
         ASSERT_TRUE (makeLink (".", path ("alias")));
         ASSERT_TRUE (makeLink ("sub/inner", path ("inner")));
-        for (const auto& [existing, name] : { std::pair { "p.wav", "hard.wav" },
-                                              { "out.wav", "twin.mid" },
-                                              { "data/Config.ini", "conf.wav" },
-                                              { "data/Patches/Hint.repatch", "hint.syx" } })
-            ASSERT_EQ (link (path (existing).c_str(), path (name).c_str()), 0) << name;
+        ASSERT_EQ (link (path ("out.wav").c_str(), path ("twin.mid").c_str()), 0);
         ASSERT_TRUE (file ("p.wav").copyFileTo (file ("copy.wav")));
     }
 
@@ -59,6 +54,97 @@ public:
 CommandLine parse (const juce::String& line)
 {
     return parseCommandLine (juce::StringArray::fromTokens (line, " ", ""));
+}
+
+// Sends standard output to the file at path while it lives, as a shell's
+// >> does.
+class StandardOutputTo
+{
+public:
+    explicit StandardOutputTo (const char* path)
+    {
+        std::fflush (stdout);
+        saved = dup (STDOUT_FILENO);
+        const int target = open (path, O_WRONLY | O_APPEND | O_CREAT, 0644);
+        redirected = saved >= 0 && target >= 0 && dup2 (target, STDOUT_FILENO) >= 0;
+        if (target >= 0)
+            close (target);
+    }
+    ~StandardOutputTo()
+    {
+        if (saved >= 0)
+        {
+            dup2 (saved, STDOUT_FILENO);
+            close (saved);
+        }
+    }
+
+    StandardOutputTo (const StandardOutputTo&) = delete;
+    StandardOutputTo& operator= (const StandardOutputTo&) = delete;
+
+    bool redirected = false;
+
+private:
+    int saved = -1;
+};
+
+// Every input against every output, the output a hard link to the input (or
+// standard output the input itself): the same file under another name. A
+// render would leave the input's bytes under its own name, as outputs
+// replace their file by renaming, but would split the two names silently;
+// such a command line names one file twice and is refused.
+TEST_F (NamedFiles, everyInputIsComparedWithEveryOutput)
+{
+    const struct
+    {
+        const char* option; // before the input's path; empty for the MIDI file
+        const char* input;
+        const char* words;
+    } inputs[] = {
+        { "", "in.mid", "the MIDI file '" },
+        { "--state", "s.mid", "the state file '" },
+        { "--patch", "p.wav", "the patch file '" },
+        { "--sysex", "tone.syx", "the SysEx file '" },
+        { "", "data/Config.ini", "the data folder's Config.ini '" },
+        { "", "data/Patches/Hint.repatch", "the start-up patch '" },
+    };
+    const struct
+    {
+        const char* arguments; // the outputs
+        const char* otherName; // the link to the input; null for standard output
+        const char* words;
+    } outputs[] = {
+        { "other.wav", "other.wav", "the WAV output '" },
+        { "new.wav --midi-out other.mid", "other.mid", "the MIDI output '" },
+        { "new.wav --midi-out other.syx", "other.syx", "the MIDI output '" },
+        { "new.wav --dump-midi", nullptr, "standard output (--dump-midi)" },
+    };
+    for (const auto& in : inputs)
+        for (const auto& out : outputs)
+        {
+            juce::StringArray arguments { "--data-dir", "data" };
+            if (*in.option != 0)
+                arguments.addArray (juce::StringArray { in.option, in.input });
+            arguments.add ("in.mid");
+            arguments.addTokens (out.arguments, " ", "");
+            SCOPED_TRACE (arguments.joinIntoString (" ") + " (other: " + in.input + ")");
+
+            juce::String error;
+            if (out.otherName != nullptr)
+            {
+                ASSERT_EQ (link (path (in.input).c_str(), path (out.otherName).c_str()), 0);
+                error = parseCommandLine (arguments).error;
+                file (out.otherName).deleteFile();
+            }
+            else
+            {
+                const StandardOutputTo dump (in.input);
+                ASSERT_TRUE (dump.redirected);
+                error = parseCommandLine (arguments).error;
+            }
+            EXPECT_TRUE (error.startsWith (out.words)) << error;
+            EXPECT_TRUE (error.contains (in.words + juce::String (path (in.input)) + "'")) << error;
+        }
 }
 
 struct ClashCase
@@ -80,12 +166,7 @@ TEST_F (NamedFiles, anOutputIsNeitherAnInputNorTheOtherOutputUnderAnyName)
         { "--state s.mid --midi-out ./s.mid in.mid out.wav", "the MIDI output '", "the state file '" },
         { "--sysex tone.syx --midi-out " + up + "tone.syx in.mid out.wav", "the MIDI output '", "the SysEx file '" },
         { "--patch p.wav in.mid sub/../p.wav", "the WAV output '", "the patch file '" },
-        // Hard links: the same file under another name. A render would
-        // leave the input's bytes under its own name, but split the two
-        // names silently; the command line names one file twice.
-        { "--patch p.wav in.mid hard.wav", "the WAV output '", "the patch file '" },
-        { "--data-dir data in.mid conf.wav", "the WAV output '", "the data folder's Config.ini '" },
-        { "--data-dir data --midi-out hint.syx in.mid out.wav", "the MIDI output '", "the start-up patch '" },
+        // The two outputs, one through a hard link to the other.
         { "--midi-out twin.mid in.mid out.wav", "the WAV output '", "the MIDI output '" },
         // Distinct files, also through links and with equal contents, are taken.
         { "--patch p.wav --midi-out sub/in.mid in.mid out.wav", nullptr, nullptr },
@@ -111,7 +192,8 @@ TEST_F (NamedFiles, anOutputIsNeitherAnInputNorTheOtherOutputUnderAnyName)
 }
 
 // With --dump-midi, standard output is an output too when it is a file: a
-// shell's >> would append the dump to an input, > to an output would lose it.
+// shell's >> would append the dump to an input, > to an output would lose it
+// (the output replaces the file the dump went to).
 TEST_F (NamedFiles, theDumpMustNotGoToAnInputOrAnOutput)
 {
     const struct
@@ -126,16 +208,13 @@ TEST_F (NamedFiles, theDumpMustNotGoToAnInputOrAnOutput)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.standardOutput);
-        std::fflush (stdout);
-        const int saved = dup (STDOUT_FILENO);
-        const int target = open (c.standardOutput, O_WRONLY | O_APPEND | O_CREAT, 0644);
-        ASSERT_GE (target, 0);
-        dup2 (target, STDOUT_FILENO);
-        close (target);
-        const auto withDump = parse ("--dump-midi in.mid out.wav").error;
-        const auto withoutDump = parse ("in.mid out.wav").error;
-        dup2 (saved, STDOUT_FILENO);
-        close (saved);
+        juce::String withDump, withoutDump;
+        {
+            const StandardOutputTo dump (c.standardOutput);
+            ASSERT_TRUE (dump.redirected);
+            withDump = parse ("--dump-midi in.mid out.wav").error;
+            withoutDump = parse ("in.mid out.wav").error;
+        }
 
         EXPECT_TRUE (withDump.startsWith (c.error)) << withDump;
         EXPECT_EQ (withDump.isEmpty(), juce::String (c.error).isEmpty()) << withDump;
