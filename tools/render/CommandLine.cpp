@@ -234,8 +234,9 @@ their target and renamed when complete: an error leaves existing files as
 they were.
 
 An output may not be one of the inputs (the data folder's Config.ini and
-Patches/Hint.repatch included) or the other output, under any name: files
-are compared as the file system sees them, through links and `..`.
+Patches/Hint.repatch included) or the other output under any name (a linked
+folder, a hard link, /proc/self/cwd); with --dump-midi, neither may a file
+that standard output goes to.
 
 Exit status: 0 when the files were written, 1 when an input could not be used
 or an output not written, 2 for a command line that was not understood, a
