@@ -1,7 +1,10 @@
 #include "CommandLine.h"
 
+#include "NamedFiles.h"
+
 #include <cmath>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace render
 {
@@ -165,6 +168,12 @@ CommandLine parseCommandLine (const juce::StringArray& arguments)
     }
     o.midiInput = fileArgument (positional[0]);
     o.wavOutput = fileArgument (positional[1]);
+
+    // Paths that cannot be meant: a data folder that is none, an output that
+    // would replace an input or the other output.
+    result.error = dataDirProblem (o);
+    if (result.error.isEmpty())
+        result.error = clashProblem (o, result.dumpMidi ? STDOUT_FILENO : -1);
     return result;
 }
 
@@ -208,7 +217,8 @@ The MIDI the processor sends (its Alpha Juno SysEx):
   empty tone image.
 
 Other:
-  --data-dir DIR        the processor's data folder (sets HALVORN1X_DATA_DIR)
+  --data-dir DIR        the processor's data folder (sets HALVORN1X_DATA_DIR);
+                        it must be an existing folder
   -q, --quiet           drop the processor's diagnostic lines
   -h, --help            this text
 
@@ -223,8 +233,15 @@ messages of this tool. Output files are written under a temporary name beside
 their target and renamed when complete: an error leaves existing files as
 they were.
 
+An output may not be one of the inputs (the data folder's Config.ini and
+Patches/Hint.repatch included) or the other output under any name (a linked
+folder, a hard link, /proc/self/cwd); with --dump-midi, neither may a file
+that standard output goes to.
+
 Exit status: 0 when the files were written, 1 when an input could not be used
-or an output not written, 2 for a command line that was not understood.
+or an output not written, 2 for a command line that was not understood, a
+--data-dir that is not a folder, or an output that is an input or the other
+output.
 )";
 }
 } // namespace render

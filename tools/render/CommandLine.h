@@ -14,7 +14,10 @@ struct CommandLine
 };
 
 // Parses the arguments after the program name. Relative paths are taken
-// against the current folder.
+// against the current folder. The paths are checked together (NamedFiles.h):
+// a --data-dir that is no folder, or an output that is an input or the other
+// output, is an error; with --dump-midi, standard output counts as an output
+// when it is a file.
 CommandLine parseCommandLine (const juce::StringArray& arguments);
 
 juce::String helpText();

@@ -1,6 +1,7 @@
 #include "OfflineRenderer.h"
 
 #include "MidiInput.h"
+#include "NamedFiles.h"
 #include "OutputFiles.h"
 #include "PluginProcessor.h"
 #include "SoundInputs.h"
@@ -17,24 +18,6 @@ namespace
 juce::String quoted (const juce::File& file)
 {
     return "'" + file.getFullPathName() + "'";
-}
-
-// An output must not overwrite one of the inputs or the other output.
-juce::String clashProblem (const RenderOptions& o)
-{
-    const juce::File inputs[] = { o.midiInput, o.stateFile, o.patchFile, o.sysexFile };
-    const juce::File outputs[] = { o.wavOutput, o.midiOutput };
-    for (const auto& out : outputs)
-    {
-        if (out == juce::File())
-            continue;
-        for (const auto& in : inputs)
-            if (in != juce::File() && in == out)
-                return "the output " + quoted (out) + " is also an input";
-    }
-    if (o.wavOutput == o.midiOutput)
-        return "the WAV and the MIDI output are the same file";
-    return {};
 }
 
 std::unique_ptr<PluginProcessor> makeProcessor (const RenderOptions& options, juce::String& error)
@@ -99,6 +82,8 @@ juce::String optionsProblem (const RenderOptions& o)
         return "the tail must lie between 0 and " + juce::String (maxRenderSeconds) + " seconds";
     if (o.filterType && *o.filterType != 0 && *o.filterType != 1)
         return "the filter type must be 0 or 1";
+    if (auto problem = dataDirProblem (o); problem.isNotEmpty())
+        return problem;
     if (o.midiInput == juce::File())
         return "no MIDI file to render";
     if (o.wavOutput == juce::File())

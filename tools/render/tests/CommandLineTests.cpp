@@ -39,10 +39,10 @@ TEST (CommandLine, readsEveryOptionInBothSpellings)
 {
     for (const char* line : { "--rate 48000 --block 64 --tail 0.25 --bits 24 --transmit-sysex off --receive-sysex on "
                               "--filter halvorn --patch p.repatch --sysex t.syx --state s.bin --midi-out o.mid "
-                              "--data-dir d --dump-midi -q a.mid b.wav",
+                              "--data-dir .. --dump-midi -q a.mid b.wav",
                               "--rate=48000 --block=64 --tail=0.25 --bits=24 --transmit-sysex=0 --receive-sysex=1 "
                               "--filter=0 --patch=p.repatch --sysex=t.syx --state=s.bin --midi-out=o.mid "
-                              "--data-dir=d --dump-midi --quiet a.mid b.wav" })
+                              "--data-dir=.. --dump-midi --quiet a.mid b.wav" })
     {
         SCOPED_TRACE (line);
         const auto c = parse (line);
@@ -59,7 +59,7 @@ TEST (CommandLine, readsEveryOptionInBothSpellings)
         EXPECT_EQ (c.options.sysexFile, here.getChildFile ("t.syx"));
         EXPECT_EQ (c.options.stateFile, here.getChildFile ("s.bin"));
         EXPECT_EQ (c.options.midiOutput, here.getChildFile ("o.mid"));
-        EXPECT_EQ (c.options.dataDir, here.getChildFile ("d").getFullPathName());
+        EXPECT_EQ (c.options.dataDir, here.getParentDirectory().getFullPathName());
         EXPECT_TRUE (c.dumpMidi);
         EXPECT_TRUE (c.quiet);
     }

@@ -1,4 +1,5 @@
 #include "RenderTestSupport.h"
+#include "SpecialFiles.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -15,15 +16,15 @@ struct Run
     juce::String standardOutput;
 };
 
-// Runs halvorn-render and captures its standard output alone; its standard
-// error goes to the test's log.
-Run runTool (const juce::StringArray& arguments)
+// Runs halvorn-render and captures its standard output (and its standard
+// error with wantStdErr; else that goes to the test's log).
+Run runTool (const juce::StringArray& arguments, int streams = juce::ChildProcess::wantStdOut)
 {
     juce::StringArray command { HALVORN_RENDER_EXECUTABLE };
     command.addArray (arguments);
     juce::ChildProcess process;
     Run run;
-    if (! process.start (command, juce::ChildProcess::wantStdOut))
+    if (! process.start (command, streams))
         return run;
     run.standardOutput = process.readAllProcessOutput();
     process.waitForProcessToFinish (60000);
@@ -117,6 +118,44 @@ TEST_F (Executable, anUnusableInputExitsWithOneAndWritesNothing)
         const auto run = runTool (withDataDir ({ input.getFullPathName(), file ("out.wav").getFullPathName() }));
         EXPECT_EQ (run.exitCode, 1);
         EXPECT_TRUE (run.standardOutput.isEmpty()) << run.standardOutput;
+        EXPECT_FALSE (file ("out.wav").exists());
+    }
+}
+
+// An output that is an input under another name, or a data folder that is
+// none, is an error of the command line: every input is kept, nothing is
+// written.
+TEST_F (Executable, anOutputThatIsAnInputOrADataFolderThatIsNoneExitsWithTwo)
+{
+    const test::CurrentFolder here (folder);
+    ASSERT_TRUE (makeLink (".", file ("alias").getFullPathName().toStdString()));
+    test::writeBytes (file ("p.wav"), { '<', 'V', 'a', 'l', 'u', 'e', ' ', '/', '>' });
+    const auto song = test::bytesOf (midi);
+    const auto patch = test::bytesOf (file ("p.wav"));
+
+    const auto path = folder.getFullPathName();
+    const struct
+    {
+        juce::StringArray arguments;
+        juce::String error;
+    } cases[] = {
+        { { "--midi-out", "alias/song.mid", "song.mid", "out.wav" },
+          "the MIDI output '" + path + "/alias/song.mid' is the MIDI file '" + path + "/song.mid'" },
+        { { "--patch", "/proc/self/cwd/p.wav", "song.mid", "p.wav" },
+          "the WAV output '" + path + "/p.wav' is the patch file '/proc/self/cwd/p.wav'" },
+        { { "--data-dir", "missing", "song.mid", "out.wav" }, "the data folder '" + path + "/missing' does not exist" },
+        { { "--data-dir", "song.mid", "song.mid", "out.wav" },
+          "the data folder '" + path + "/song.mid' is not a folder" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.arguments.joinIntoString (" "));
+        const auto run =
+            runTool (withDataDir (c.arguments), juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+        EXPECT_EQ (run.exitCode, 2);
+        EXPECT_TRUE (run.standardOutput.contains (c.error)) << run.standardOutput;
+        EXPECT_EQ (test::bytesOf (midi), song);
+        EXPECT_EQ (test::bytesOf (file ("p.wav")), patch);
         EXPECT_FALSE (file ("out.wav").exists());
     }
 }

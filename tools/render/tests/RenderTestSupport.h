@@ -43,6 +43,25 @@ public:
     juce::File folder;
 };
 
+// Makes folder the current folder while it lives, as a shell's is for the
+// relative paths and /proc/self/cwd of a command line.
+class CurrentFolder
+{
+public:
+    explicit CurrentFolder (const juce::File& folder)
+        : previous (juce::File::getCurrentWorkingDirectory())
+    {
+        folder.setAsCurrentWorkingDirectory();
+    }
+    ~CurrentFolder() { previous.setAsCurrentWorkingDirectory(); }
+
+    CurrentFolder (const CurrentFolder&) = delete;
+    CurrentFolder& operator= (const CurrentFolder&) = delete;
+
+private:
+    juce::File previous;
+};
+
 inline juce::MidiMessage at (juce::MidiMessage m, double ticks)
 {
     m.setTimeStamp (ticks);
