@@ -17,6 +17,24 @@ namespace
 {
 std::atomic<bool> namedTemporariesOnly { false };
 
+int linkByDescriptor (const char* descriptorLink, const char* name)
+{
+    return linkat (AT_FDCWD, descriptorLink, AT_FDCWD, name, AT_SYMLINK_FOLLOW);
+}
+
+int renameFile (const char* from, const char* to)
+{
+    return rename (from, to);
+}
+
+int syncOpenFolder (int folder)
+{
+    return fsync (folder);
+}
+
+constexpr PlacementCalls systemCalls { linkByDescriptor, renameFile, syncOpenFolder };
+std::atomic<const PlacementCalls*> placementCalls { &systemCalls };
+
 FileWrite failure (FileWrite::Failure kind, std::string reason)
 {
     FileWrite result;
@@ -101,6 +119,16 @@ int openUnnamedFile (const std::string& folder)
 void useNamedTemporaryFilesOnly (bool namedOnly)
 {
     namedTemporariesOnly.store (namedOnly);
+}
+
+const PlacementCalls& systemPlacementCalls()
+{
+    return systemCalls;
+}
+
+void usePlacementCalls (const PlacementCalls* calls)
+{
+    placementCalls.store (calls != nullptr ? calls : &systemCalls);
 }
 
 bool writeAllBytes (int fd, const void* data, size_t size)
@@ -195,7 +223,7 @@ bool ReplacementFile::linkIntoFolder()
     for (int attempt = 0; attempt < 100; ++attempt)
     {
         const std::string name = temporaryName();
-        if (linkat (AT_FDCWD, link.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        if (placementCalls.load()->link (link.c_str(), name.c_str()) == 0)
         {
             temporary = name;
             return true;
@@ -233,7 +261,7 @@ FileWrite ReplacementFile::commit()
     fd = -1;
     if (error != 0)
         state = cannotWrite (std::strerror (error));
-    else if (rename (temporary.c_str(), target.c_str()) != 0)
+    else if (placementCalls.load()->rename (temporary.c_str(), target.c_str()) != 0)
         state = cannotWrite (std::strerror (errno));
     else
         temporary.clear();

@@ -87,3 +87,20 @@ constexpr size_t temporaryNameDigits = 16;
 // For tests: every replacement writes through a named temporary file, as
 // on a file system that makes no unnamed ones.
 void useNamedTemporaryFilesOnly (bool namedOnly);
+
+// For tests: the calls that put a written file in place, to watch them or to
+// make them fail as some file systems do. Each returns 0, or -1 with errno
+// set, as the system's own.
+struct PlacementCalls
+{
+    // Names the unnamed file by its /proc link (linkat, following it).
+    int (*link) (const char* descriptorLink, const char* name);
+    int (*rename) (const char* from, const char* to);
+    // fsync of the open folder.
+    int (*syncFolder) (int folder);
+};
+
+const PlacementCalls& systemPlacementCalls();
+
+// nullptr puts the system's own calls back.
+void usePlacementCalls (const PlacementCalls* calls);
