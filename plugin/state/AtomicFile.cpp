@@ -217,13 +217,13 @@ std::string ReplacementFile::temporaryName() const
 
 // Gives the unnamed file its unique hidden name, by the link /proc holds
 // for the descriptor (which needs no privilege, unlike AT_EMPTY_PATH).
-bool ReplacementFile::linkIntoFolder()
+bool ReplacementFile::linkIntoFolder (const PlacementCalls& calls)
 {
     const std::string link = descriptorLink (fd);
     for (int attempt = 0; attempt < 100; ++attempt)
     {
         const std::string name = temporaryName();
-        if (placementCalls.load()->link (link.c_str(), name.c_str()) == 0)
+        if (calls.link (link.c_str(), name.c_str()) == 0)
         {
             temporary = name;
             return true;
@@ -239,30 +239,32 @@ ReplacementFile::~ReplacementFile()
     discard();
 }
 
+// Removed before it is closed, so that it is never unlocked under its name.
 void ReplacementFile::discard()
 {
-    if (fd >= 0)
-        close (fd);
-    fd = -1;
     if (! temporary.empty())
         unlink (temporary.c_str());
     temporary.clear();
+    if (fd >= 0)
+        close (fd);
+    fd = -1;
 }
 
 FileWrite ReplacementFile::commit()
 {
     if (! state.ok())
         return state;
+    const PlacementCalls& calls = *placementCalls.load();
     int error = 0;
-    if (fsync (fd) != 0 || (unnamed && ! linkIntoFolder()))
+    if (fsync (fd) != 0 || (unnamed && ! linkIntoFolder (calls)))
         error = errno;
-    if (close (fd) != 0 && error == 0)
+    // Renamed while it is still open, and so locked: the cleanup never finds
+    // it unlocked under its temporary name. The bytes reached the disk with
+    // fsync, so closing it afterwards has nothing left to report.
+    if (error == 0 && calls.rename (temporary.c_str(), target.c_str()) != 0)
         error = errno;
-    fd = -1;
     if (error != 0)
         state = cannotWrite (std::strerror (error));
-    else if (placementCalls.load()->rename (temporary.c_str(), target.c_str()) != 0)
-        state = cannotWrite (std::strerror (errno));
     else
         temporary.clear();
     discard();

@@ -46,6 +46,8 @@ bool replaceFileContents (const std::string& path, const std::string& text);
 // false when the system refuses (errno says why).
 bool writeAllBytes (int fd, const void* data, size_t size);
 
+struct PlacementCalls;
+
 // The same in steps, for writers that fill the file bit by bit: the
 // constructor checks the target and creates the temporary file (see
 // status()), the writer writes to descriptor(), and commit() renames the
@@ -62,12 +64,12 @@ public:
     // Open for reading and writing.
     int descriptor() const { return fd; }
 
-    // Closes the file and renames it over the target; a failure removes it.
+    // Renames the file over the target and closes it; a failure removes it.
     FileWrite commit();
 
 private:
     std::string temporaryName() const;
-    bool linkIntoFolder();
+    bool linkIntoFolder (const PlacementCalls& calls);
     void discard();
 
     FileWrite state;

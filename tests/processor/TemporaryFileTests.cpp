@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <string>
 #include <sys/wait.h>
@@ -257,6 +258,41 @@ TEST (FileReplacement, theNewFileHasTheModeAPlainCreateGives)
             EXPECT_EQ (readText (path), "new");
             EXPECT_EQ (data.entries(), std::vector<std::string> { "file" });
         }
+}
+
+// The temporary file is renamed over the target while its writer still
+// holds it open and locked: a sweep at that very moment, even of a file that
+// looks old, leaves it to the writer.
+TEST (FileReplacement, aSweepAtTheMomentOfTheRenameLeavesTheTemporaryAlone)
+{
+    struct Case
+    {
+        const char* name;
+        bool namedOnly;
+        int linkError;
+    };
+    const Case cases[] = { { "unnamed new file", false, 0 }, { "named temporary file", true, 0 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ScratchDataFolder data;
+        const auto path = data.write ("Saved.repatch", "old");
+        const NamedTemporaryFilesOnly named (c.namedOnly);
+        WatchedPlacement placement;
+        placement.linkError = c.linkError;
+        int swept = -1;
+        placement.atRename = [&] (const std::string& temporary)
+        {
+            backdate (temporary, 3600);
+            swept = removeStaleTemporaries (data.path(), anyTarget);
+        };
+
+        const auto written = replaceFileWith (path.c_str(), "new", 3);
+        EXPECT_TRUE (written.ok()) << written.reason;
+        EXPECT_EQ (swept, 0);
+        EXPECT_EQ (readText (path), "new");
+        EXPECT_EQ (data.entries(), std::vector<std::string> { "Saved.repatch" });
+    }
 }
 
 // The data folder and the patch folder are cleaned as the processor starts;
