@@ -12,6 +12,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -114,6 +115,25 @@ int openUnnamedFile (const std::string& folder)
     return -1;
 }
 
+// All of a file's bytes, whatever its offset, appended to another; 0 or the
+// system's error.
+int copyBytes (int from, int to)
+{
+    std::vector<char> buffer (64 * 1024);
+    for (off_t offset = 0;;)
+    {
+        const ssize_t got = pread (from, buffer.data(), buffer.size(), offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return 0;
+        if (! writeAllBytes (to, buffer.data(), (size_t) got))
+            return errno != 0 ? errno : EIO;
+        offset += got;
+    }
+}
 } // namespace
 
 void useNamedTemporaryFilesOnly (bool namedOnly)
@@ -185,29 +205,44 @@ ReplacementFile::ReplacementFile (const char* path)
     const size_t slash = target.rfind ('/');
     folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr (0, slash));
     fileName = slash == std::string::npos ? target : target.substr (slash + 1);
+    if (exists)
+        keptMode = (int) (existing.st_mode & 07777);
     fd = openUnnamedFile (folder);
     unnamed = fd >= 0;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
+    if (unnamed)
+        holdAndKeepMode();
+    else if (! createNamedFile())
+        state = cannotCreate (std::strerror (errno));
+}
+
+// Created exclusively, so a link planted under the name is never followed.
+bool ReplacementFile::createNamedFile()
+{
+    for (int attempt = 0; attempt < 100; ++attempt)
     {
         temporary = temporaryName();
         fd = open (temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd < 0 && errno != EEXIST)
+        if (fd >= 0)
+        {
+            holdAndKeepMode();
+            return true;
+        }
+        if (errno != EEXIST)
             break;
     }
-    if (fd < 0)
-    {
-        state = cannotCreate (std::strerror (errno));
-        temporary.clear();
-        return;
-    }
+    temporary.clear();
+    return false;
+}
 
+void ReplacementFile::holdAndKeepMode()
+{
     // Held until the file is closed: the cleanup of stale temporary files
     // leaves it alone. A file system without locks leaves it to the age.
     flock (fd, LOCK_EX | LOCK_NB);
 
     // A replaced file keeps its permissions.
-    if (exists)
-        fchmod (fd, existing.st_mode & 07777);
+    if (keptMode >= 0)
+        fchmod (fd, (mode_t) keptMode);
 }
 
 std::string ReplacementFile::temporaryName() const
@@ -234,6 +269,20 @@ bool ReplacementFile::linkIntoFolder (const PlacementCalls& calls)
     return false;
 }
 
+// Where the unnamed file cannot be linked (a file system that makes such
+// files but links none), its bytes go into a named one, as where no unnamed
+// files are made. Returns 0 or the system's error.
+int ReplacementFile::copyIntoNamedFile()
+{
+    const int unnamedFd = fd;
+    unnamed = false;
+    int error = createNamedFile() ? copyBytes (unnamedFd, fd) : errno;
+    if (error == 0 && fsync (fd) != 0)
+        error = errno;
+    close (unnamedFd);
+    return error;
+}
+
 ReplacementFile::~ReplacementFile()
 {
     discard();
@@ -255,9 +304,9 @@ FileWrite ReplacementFile::commit()
     if (! state.ok())
         return state;
     const PlacementCalls& calls = *placementCalls.load();
-    int error = 0;
-    if (fsync (fd) != 0 || (unnamed && ! linkIntoFolder (calls)))
-        error = errno;
+    int error = fsync (fd) == 0 ? 0 : errno;
+    if (error == 0 && unnamed && ! linkIntoFolder (calls))
+        error = copyIntoNamedFile();
     // Renamed while it is still open, and so locked: the cleanup never finds
     // it unlocked under its temporary name. The bytes reached the disk with
     // fsync, so closing it afterwards has nothing left to report.

@@ -13,7 +13,8 @@
 // while writing leaves nothing behind; it gets a unique hidden name only
 // for the moment between its link into the folder and the rename. Where the
 // folder's file system makes no unnamed files, it is created exclusively
-// under that name from the start, and a kill leaves it behind for
+// under that name from the start (and where it makes them but cannot link
+// them, the bytes are copied into such a file); a kill leaves it behind for
 // removeStaleTemporaries (StaleTemporaries.h). While a writer holds its file
 // open, the file carries the writer's lock (flock), which tells the cleanup
 // that it is still in use.
@@ -69,13 +70,17 @@ public:
 
 private:
     std::string temporaryName() const;
+    bool createNamedFile();
+    void holdAndKeepMode();
     bool linkIntoFolder (const PlacementCalls& calls);
+    int copyIntoNamedFile();
     void discard();
 
     FileWrite state;
     std::string target, folder, fileName;
     std::string temporary; // the file's name in folder while it has one
     bool unnamed = false;  // no name in the folder until commit links it
+    int keptMode = -1;     // the replaced file's permissions; -1: a new file
     int fd = -1;
 };
 

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -25,6 +26,12 @@ bool isRegularFile (const std::string& path)
 {
     struct stat info;
     return lstat (path.c_str(), &info) == 0 && S_ISREG (info.st_mode);
+}
+
+mode_t modeOf (const std::string& path)
+{
+    struct stat info;
+    return stat (path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 } // namespace
 
@@ -253,6 +260,51 @@ TEST (FileReplacement, concurrentWritersNeverMixTheirBytes)
         EXPECT_EQ (failures, 0);
         EXPECT_NE (std::find (contents.begin(), contents.end(), readText (path)), contents.end());
         EXPECT_EQ (data.entries(), std::vector<std::string> { "shared" });
+    }
+}
+
+// A file system that makes unnamed files but cannot link them into a folder:
+// the bytes go into a named temporary file, as where no unnamed files are
+// made, with the same mode.
+TEST (FileReplacement, anUnnamedFileThatCannotBeLinkedIsSavedThroughANamedOne)
+{
+    ScratchDataFolder data;
+    if (! makesUnnamedFiles (data.path()))
+        GTEST_SKIP() << "the file system of " << data.path() << " makes no unnamed files";
+    const std::string big (300 * 1024, 'b'); // more than one step of the copy
+
+    for (const int linkError : { EPERM, EOPNOTSUPP, EXDEV })
+    {
+        SCOPED_TRACE (std::strerror (linkError));
+        const auto replaced = data.write ("replaced", "old");
+        chmod (replaced.c_str(), 0640);
+        const auto fresh = data.path() + "fresh";
+        unlink (fresh.c_str());
+        const auto inSteps = data.path() + "in-steps";
+
+        WatchedPlacement placement;
+        placement.linkError = linkError;
+        const auto written = replaceFileWith (replaced.c_str(), big.data(), big.size());
+        EXPECT_TRUE (written.ok()) << written.reason;
+        EXPECT_EQ (placement.log, (std::vector<std::string> { "link refused", "rename" }));
+        EXPECT_TRUE (readText (replaced) == big);
+        EXPECT_EQ (modeOf (replaced), 0640u);
+
+        const mode_t old = umask (027);
+        EXPECT_TRUE (replaceFileWith (fresh.c_str(), "fresh", 5).ok());
+        umask (old);
+        EXPECT_EQ (readText (fresh), "fresh");
+        EXPECT_EQ (modeOf (fresh), 0640u);
+
+        // A writer that goes back to fill in a header leaves the offset mid-file.
+        ReplacementFile file (inSteps.c_str());
+        ASSERT_TRUE (writeAllBytes (file.descriptor(), "....body", 8));
+        ASSERT_EQ (lseek (file.descriptor(), 0, SEEK_SET), 0);
+        ASSERT_TRUE (writeAllBytes (file.descriptor(), "head", 4));
+        EXPECT_TRUE (file.commit().ok());
+        EXPECT_EQ (readText (inSteps), "headbody");
+
+        EXPECT_EQ (data.entries(), (std::vector<std::string> { "fresh", "in-steps", "replaced" }));
     }
 }
 

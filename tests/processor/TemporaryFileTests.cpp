@@ -271,7 +271,9 @@ TEST (FileReplacement, aSweepAtTheMomentOfTheRenameLeavesTheTemporaryAlone)
         bool namedOnly;
         int linkError;
     };
-    const Case cases[] = { { "unnamed new file", false, 0 }, { "named temporary file", true, 0 } };
+    const Case cases[] = { { "unnamed new file", false, 0 },
+                           { "named temporary file", true, 0 },
+                           { "unnamed file that cannot be linked", false, EPERM } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
