@@ -134,6 +134,23 @@ int copyBytes (int from, int to)
         offset += got;
     }
 }
+
+// The new name reaches the disk with its folder, so that a save reported as
+// done survives a power cut. A folder that may not be opened for reading,
+// or a file system that syncs no folders, leaves that to the system. Any
+// other error fails the save, though the target already is the new file,
+// whole: the system has said the rename may be lost.
+FileWrite syncFolder (const PlacementCalls& calls, const std::string& folder)
+{
+    const int fd = open (folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    const int error = calls.syncFolder (fd) == 0 ? 0 : errno;
+    close (fd);
+    if (error == 0 || error == EINVAL || error == EOPNOTSUPP)
+        return {};
+    return cannotWrite (std::string ("written, but its folder could not be synced: ") + std::strerror (error));
+}
 } // namespace
 
 void useNamedTemporaryFilesOnly (bool namedOnly)
@@ -315,7 +332,10 @@ FileWrite ReplacementFile::commit()
     if (error != 0)
         state = cannotWrite (std::strerror (error));
     else
+    {
         temporary.clear();
+        state = syncFolder (calls, folder);
+    }
     discard();
     return state;
 }

@@ -4,10 +4,12 @@
 #include <string>
 
 // Writing the system's own files. The bytes go to a new file in the target's
-// folder, reach the disk, and that file is then renamed over the target: a
-// reader never sees half a file, a crash or a failed write leaves the old
-// file whole, a link planted at a temporary name is never followed, and two
-// writers of one target never share a temporary file (the last rename wins).
+// folder, reach the disk, and that file is then renamed over the target,
+// whose folder then reaches the disk too: a reader never sees half a file,
+// a crash or a failed write leaves the old file whole, a save reported as
+// done survives a power cut, a link planted at a temporary name is never
+// followed, and two writers of one target never share a temporary file (the
+// last rename wins).
 //
 // The new file is made without a name (O_TMPFILE), so that a process killed
 // while writing leaves nothing behind; it gets a unique hidden name only
@@ -29,7 +31,8 @@ struct FileWrite
     {
         none,
         cannotCreate, // the target or its folder refused a new file
-        cannotWrite,  // writing or replacing failed after the file was created
+        cannotWrite,  // writing or replacing failed after the file was created, or
+                      // the folder could not be synced after the rename
     };
 
     Failure failure = Failure::none;

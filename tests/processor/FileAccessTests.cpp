@@ -3,6 +3,7 @@
 // renamed over it, through an unnamed new file or, where the file system
 // makes none, a named one.
 
+#include "GuiIni.h"
 #include "PatchTestSupport.h"
 #include "ProcessorFixture.h"
 #include "SpecialFiles.h"
@@ -10,6 +11,7 @@
 #include "state/AtomicFile.h"
 #include "state/FileBytes.h"
 #include "state/PatchFile.h"
+#include "state/SettingsFile.h"
 #include "state/StateFile.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -263,6 +266,129 @@ TEST (FileReplacement, concurrentWritersNeverMixTheirBytes)
     }
 }
 
+// A save reported as done survives a power cut: after the rename, the
+// target's folder (where the new name lives) reaches the disk. Every writer
+// goes through the same placement, whichever kind of temporary file it used.
+TEST (FileReplacement, everyWriterSyncsTheTargetsFolderAfterTheRename)
+{
+    ScratchProcessor s;
+    const auto dir = s.data.path();
+    juce::StringPairArray settings;
+    settings.set ("lastStateFile", "/somewhere/a.state");
+    const std::string text (5000, 't');
+
+    struct Writer
+    {
+        const char* name;
+        std::string file; // below the data folder
+        std::function<bool (const std::string& path)> write;
+    };
+    const std::vector<Writer> writers = {
+        { "replaceFileWith", "file",
+          [&] (const std::string& path) { return replaceFileWith (path.c_str(), text.data(), text.size()).ok(); } },
+        { "in steps", "render.wav",
+          [&] (const std::string& path)
+          {
+              ReplacementFile file (path.c_str());
+              return writeAllBytes (file.descriptor(), text.data(), text.size()) && file.commit().ok();
+          } },
+        { "patch", "Patches/Bass.repatch",
+          [&] (const std::string& path) { return writePatchFile (s.engine, path.c_str()); } },
+        { "SysEx export", "Bass.syx",
+          [&] (const std::string& path) { return s.processor->ExportSysex (path.c_str()); } },
+        { "Gui.ini", "Gui.ini", [&] (const std::string&) { return writeGuiIni (dir.c_str(), GuiSettings {}); } },
+        { "settings", "config/Halvorn1x.settings",
+          [&] (const std::string& path) { return saveSettingsFile (path, settings).ok(); } },
+    };
+    s.data.file ("Patches").createDirectory();
+    s.data.file ("config").createDirectory();
+
+    for (const bool namedOnly : { false, true })
+        for (const auto& writer : writers)
+        {
+            SCOPED_TRACE (testing::Message()
+                          << writer.name << (namedOnly ? ", named temporary file" : ", unnamed new file"));
+            const NamedTemporaryFilesOnly named (namedOnly);
+            const auto path = dir + writer.file;
+            const auto folder = realFolder (juce::File (path).getParentDirectory().getFullPathName().toStdString());
+            WatchedPlacement placement;
+            EXPECT_TRUE (writer.write (path));
+            EXPECT_TRUE (juce::File (path).existsAsFile());
+            const std::vector<std::string> unnamedLog = { "link", "rename", "sync " + folder };
+            const std::vector<std::string> namedLog = { "rename", "sync " + folder };
+            if (namedOnly || ! makesUnnamedFiles (dir))
+                EXPECT_EQ (placement.log, namedLog);
+            else
+                EXPECT_EQ (placement.log, unnamedLog);
+        }
+
+    // A link at the target: the folder of the file it names holds the new name.
+    s.data.file ("real").createDirectory();
+    const auto real = s.data.write ("real/settings", "old");
+    const auto link = dir + "settings-link";
+    ASSERT_TRUE (makeLink (real, link));
+    WatchedPlacement placement;
+    EXPECT_TRUE (replaceFileWith (link.c_str(), "new", 3).ok());
+    ASSERT_FALSE (placement.log.empty());
+    EXPECT_EQ (placement.log.back(), "sync " + realFolder (dir + "real"));
+}
+
+// The data is written and renamed over the target, but the system says the
+// new name may not reach the disk: the save is not reported as done. A file
+// system that syncs no folders is no failure.
+TEST (FileReplacement, aFolderSyncThatFailsFailsTheSave)
+{
+    struct Case
+    {
+        int syncError;
+        bool saved;
+    };
+    const Case cases[] = {
+        { EIO, false }, { ENOSPC, false }, { EDQUOT, false }, { EINVAL, true }, { EOPNOTSUPP, true },
+    };
+    for (const bool namedOnly : { false, true })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (testing::Message() << (namedOnly ? "named " : "unnamed ") << std::strerror (c.syncError));
+            const NamedTemporaryFilesOnly named (namedOnly);
+            ScratchDataFolder data;
+            const auto path = data.write ("file", "old");
+            WatchedPlacement placement;
+            placement.syncError = c.syncError;
+
+            const auto written = replaceFileWith (path.c_str(), "new", 3);
+            EXPECT_EQ (written.ok(), c.saved);
+            if (! c.saved)
+            {
+                EXPECT_EQ (written.failure, FileWrite::Failure::cannotWrite);
+                EXPECT_EQ (written.reason,
+                           std::string ("written, but its folder could not be synced: ") + std::strerror (c.syncError));
+            }
+            // Either way the file in place is whole, and nothing is beside it.
+            EXPECT_EQ (readText (path), "new");
+            EXPECT_EQ (data.entries(), std::vector<std::string> { "file" });
+        }
+}
+
+// A folder its user may write into but not list cannot be opened to be
+// synced: the save goes on as before, leaving that to the system.
+TEST (FileReplacement, aFolderItMayNotReadIsStillSavedInto)
+{
+    ScratchDataFolder data;
+    chmod (data.path().c_str(), 0777);
+    data.file ("drop").createDirectory();
+    const auto drop = data.path() + "drop";
+    chmod (drop.c_str(), 0733);
+    EXPECT_TRUE (withoutRootPrivileges (
+        [&]
+        {
+            WatchedPlacement placement;
+            const auto path = drop + "/file";
+            return replaceFileWith (path.c_str(), "new", 3).ok() && readText (path) == "new" &&
+                   placement.log.back() == "rename";
+        }));
+}
+
 // A file system that makes unnamed files but cannot link them into a folder:
 // the bytes go into a named temporary file, as where no unnamed files are
 // made, with the same mode.
@@ -272,6 +398,7 @@ TEST (FileReplacement, anUnnamedFileThatCannotBeLinkedIsSavedThroughANamedOne)
     if (! makesUnnamedFiles (data.path()))
         GTEST_SKIP() << "the file system of " << data.path() << " makes no unnamed files";
     const std::string big (300 * 1024, 'b'); // more than one step of the copy
+    const auto folder = realFolder (data.path());
 
     for (const int linkError : { EPERM, EOPNOTSUPP, EXDEV })
     {
@@ -286,7 +413,7 @@ TEST (FileReplacement, anUnnamedFileThatCannotBeLinkedIsSavedThroughANamedOne)
         placement.linkError = linkError;
         const auto written = replaceFileWith (replaced.c_str(), big.data(), big.size());
         EXPECT_TRUE (written.ok()) << written.reason;
-        EXPECT_EQ (placement.log, (std::vector<std::string> { "link refused", "rename" }));
+        EXPECT_EQ (placement.log, (std::vector<std::string> { "link refused", "rename", "sync " + folder }));
         EXPECT_TRUE (readText (replaced) == big);
         EXPECT_EQ (modeOf (replaced), 0640u);
 
