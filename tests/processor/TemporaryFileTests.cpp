@@ -297,6 +297,37 @@ TEST (FileReplacement, aSweepAtTheMomentOfTheRenameLeavesTheTemporaryAlone)
     }
 }
 
+// Under a umask that leaves the owner only reading (0277), a killed
+// writer's file is read-only to its owner; the sweep still takes its lock
+// and removes it once stale, and leaves it while the writer lives.
+TEST (KilledWrite, aTemporaryItsOwnerMayOnlyReadIsRemovedOnceStale)
+{
+    ScratchDataFolder data;
+    chmod (data.path().c_str(), 0777);
+    const auto target = data.path() + "Saved.repatch";
+    const NamedTemporaryFilesOnly named;
+
+    // As a user without root's right to open any file.
+    EXPECT_TRUE (withoutRootPrivileges (
+        [&]
+        {
+            const mode_t old = umask (0277);
+            WriterToKill writer (target, 100);
+            umask (old);
+            auto entries = data.entries();
+            if (! writer.isWaiting() || entries.size() != 1)
+                return false;
+            const auto temporary = data.path() + entries[0];
+            const bool readOnly = modeOf (temporary) == 0400;
+            const bool keptWhileHeld =
+                backdate (temporary, 3600) && removeStaleTemporaries (data.path(), anyTarget) == 0;
+            const bool killed = writer.kill();
+            const bool removed = backdate (temporary, 3600) && removeStaleTemporaries (data.path(), anyTarget) == 1;
+            return readOnly && keptWhileHeld && killed && removed && data.entries().empty();
+        }));
+    EXPECT_TRUE (data.entries().empty());
+}
+
 // The data folder and the patch folder are cleaned as the processor starts;
 // their subfolders and young files are left alone.
 TEST (ProcessorStart, removesStaleTemporaryFilesFromTheDataAndPatchFolders)
