@@ -6,7 +6,8 @@
 // - the settings file read and written by the app itself (state/SettingsFile.h):
 //   a broken file is moved aside with one line on standard error, a file the
 //   app could not read is never written over, and a failed save says why;
-// - a saved state loaded from a regular file only;
+// - a saved state loaded from a regular file only, and saved as the system's
+//   own files are;
 // - the editor told the room its window has on screen, so that a panel
 //   larger than the screen opens smaller.
 
@@ -127,8 +128,10 @@ ScreenRoom windowRoom (const juce::PropertySet& settings)
 }
 
 // JUCE's window with its "Options" menu, but "Load a saved state..." reads
-// the file as every input is read: a regular file, within a limit. (JUCE's
-// own item read a pipe or device without end.)
+// the file as every input is read: a regular file, within a limit (JUCE's
+// own item read a pipe or device without end), and "Save current state..."
+// writes it as the system's own files are written (JUCE's own left a named
+// temporary file beside it, and did not sync it).
 class Window : public juce::StandaloneFilterWindow
 {
 public:
@@ -159,10 +162,31 @@ private:
     {
         if (window == nullptr || result == 0)
             return;
-        if (result == loadStateItem)
+        if (result == saveStateItem)
+            window->askUserToSaveState();
+        else if (result == loadStateItem)
             window->askUserToLoadState();
         else
             window->handleMenuResult (result);
+    }
+
+    void askUserToSaveState()
+    {
+        auto* holder = pluginHolder.get();
+        chooser = std::make_unique<juce::FileChooser> (TRANS ("Save current state"), holder->getLastFile());
+        chooser->launchAsync (
+            juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+                juce::FileBrowserComponent::warnAboutOverwriting,
+            [holder] (const juce::FileChooser& fc)
+            {
+                if (fc.getResult() == juce::File())
+                    return;
+                holder->setLastFile (fc);
+                if (! saveStateFile (*holder->processor, fc.getResult().getFullPathName().toRawUTF8()).ok())
+                    juce::AlertWindow::showMessageBoxAsync (juce::AlertWindow::WarningIcon,
+                                                            TRANS ("Error whilst saving"),
+                                                            TRANS ("Couldn't write to the specified file!"));
+            });
     }
 
     void askUserToLoadState()

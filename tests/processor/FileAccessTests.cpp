@@ -299,9 +299,12 @@ TEST (FileReplacement, everyWriterSyncsTheTargetsFolderAfterTheRename)
         { "Gui.ini", "Gui.ini", [&] (const std::string&) { return writeGuiIni (dir.c_str(), GuiSettings {}); } },
         { "settings", "config/Halvorn1x.settings",
           [&] (const std::string& path) { return saveSettingsFile (path, settings).ok(); } },
+        { "saved state", "states/My.state",
+          [&] (const std::string& path) { return saveStateFile (*s.processor, path.c_str()).ok(); } },
     };
     s.data.file ("Patches").createDirectory();
     s.data.file ("config").createDirectory();
+    s.data.file ("states").createDirectory();
 
     for (const bool namedOnly : { false, true })
         for (const auto& writer : writers)
@@ -512,5 +515,29 @@ TEST (ProcessorFiles, aSavedStateIsReadOnlyFromARegularFile)
         EXPECT_EQ (p->uiWidth, 1876);
     }
     EXPECT_TRUE (restoreStateFile (*p, (dir + "good.state").c_str()));
+    EXPECT_EQ (p->uiWidth, 777);
+}
+
+// The app's "Save current state..." writes as every writer of ours does: a
+// link at the target stays a link, nothing is left beside the file, and
+// "Load a saved state..." reads it back.
+TEST (ProcessorFiles, aSavedStateIsWrittenAsTheSystemsOwnFilesAre)
+{
+    ScratchDataFolder data;
+    data.file ("states").createDirectory();
+    const auto real = data.write ("states/My.state", "old");
+    const auto link = data.path() + "My.state";
+    ASSERT_TRUE (makeLink (real, link));
+
+    auto source = makeProcessor();
+    source->uiWidth = 777;
+    const auto written = saveStateFile (*source, link.c_str());
+    EXPECT_TRUE (written.ok()) << written.reason;
+    EXPECT_FALSE (isRegularFile (link));
+    EXPECT_EQ (data.entries ("states"), std::vector<std::string> { "My.state" });
+    EXPECT_EQ (data.entries(), (std::vector<std::string> { "My.state", "states" }));
+
+    auto p = makeProcessor();
+    EXPECT_TRUE (restoreStateFile (*p, link.c_str()));
     EXPECT_EQ (p->uiWidth, 777);
 }
