@@ -6,7 +6,8 @@
 // - the settings file read and written by the app itself (state/SettingsFile.h):
 //   a broken file is moved aside with one line on standard error, a file the
 //   app could not read is never written over, and a failed save says why;
-// - a saved state loaded from a regular file only;
+// - a saved state loaded from a regular file only, and saved as the system's
+//   own files are;
 // - the editor told the room its window has on screen, so that a panel
 //   larger than the display the window stands on opens smaller.
 
@@ -137,8 +138,10 @@ ScreenRoom windowRoom (const juce::PropertySet& settings, const juce::Component*
 
 // JUCE's window with its "Options" menu, but "Load a saved state..." reads
 // the file as every input is read: a regular file, within a limit (JUCE's
-// own item read a pipe or device without end), and "Reset to default state"
-// keeps the window on the display its panel is built for.
+// own item read a pipe or device without end), "Save current state..."
+// writes it as the system's own files are written (JUCE's own left a named
+// temporary file beside it, and did not sync it), and "Reset to default
+// state" keeps the window on the display its panel is built for.
 class Window : public juce::StandaloneFilterWindow
 {
 public:
@@ -169,7 +172,9 @@ private:
     {
         if (window == nullptr || result == 0)
             return;
-        if (result == loadStateItem)
+        if (result == saveStateItem)
+            window->askUserToSaveState();
+        else if (result == loadStateItem)
             window->askUserToLoadState();
         else if (result == resetItem)
             window->resetWhereItStands();
@@ -189,22 +194,41 @@ private:
             setTopLeftPosition (room.windowFor (content->getWidth(), content->getHeight()).getPosition());
     }
 
+    void askUserToSaveState()
+    {
+        askForStateFile (
+            TRANS ("Save current state"),
+            juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+                juce::FileBrowserComponent::warnAboutOverwriting,
+            [] (juce::AudioProcessor& processor, const char* path) { return saveStateFile (processor, path).ok(); },
+            TRANS ("Error whilst saving"), TRANS ("Couldn't write to the specified file!"));
+    }
+
     void askUserToLoadState()
     {
-        auto* holder = pluginHolder.get();
-        chooser = std::make_unique<juce::FileChooser> (TRANS ("Load a saved state"), holder->getLastFile());
-        chooser->launchAsync (
+        askForStateFile (
+            TRANS ("Load a saved state"),
             juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-            [holder] (const juce::FileChooser& fc)
-            {
-                if (fc.getResult() == juce::File())
-                    return;
-                holder->setLastFile (fc);
-                if (! restoreStateFile (*holder->processor, fc.getResult().getFullPathName().toRawUTF8()))
-                    juce::AlertWindow::showMessageBoxAsync (juce::AlertWindow::WarningIcon,
-                                                            TRANS ("Error whilst loading"),
-                                                            TRANS ("Couldn't read from the specified file!"));
-            });
+            [] (juce::AudioProcessor& processor, const char* path) { return restoreStateFile (processor, path); },
+            TRANS ("Error whilst loading"), TRANS ("Couldn't read from the specified file!"));
+    }
+
+    // JUCE's own dialog and alert for a state file; `act` reads or writes it.
+    void askForStateFile (const juce::String& title, int flags, bool (*act) (juce::AudioProcessor&, const char*),
+                          const juce::String& errorTitle, const juce::String& errorText)
+    {
+        auto* holder = pluginHolder.get();
+        chooser = std::make_unique<juce::FileChooser> (title, holder->getLastFile());
+        chooser->launchAsync (flags,
+                              [holder, act, errorTitle, errorText] (const juce::FileChooser& fc)
+                              {
+                                  if (fc.getResult() == juce::File())
+                                      return;
+                                  holder->setLastFile (fc);
+                                  if (! act (*holder->processor, fc.getResult().getFullPathName().toRawUTF8()))
+                                      juce::AlertWindow::showMessageBoxAsync (juce::AlertWindow::WarningIcon,
+                                                                              errorTitle, errorText);
+                              });
     }
 
     std::unique_ptr<juce::FileChooser> chooser;

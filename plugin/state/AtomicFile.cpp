@@ -12,10 +12,29 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
 std::atomic<bool> namedTemporariesOnly { false };
+
+int linkByDescriptor (const char* descriptorLink, const char* name)
+{
+    return linkat (AT_FDCWD, descriptorLink, AT_FDCWD, name, AT_SYMLINK_FOLLOW);
+}
+
+int renameFile (const char* from, const char* to)
+{
+    return rename (from, to);
+}
+
+int syncOpenFolder (int folder)
+{
+    return fsync (folder);
+}
+
+constexpr PlacementCalls systemCalls { linkByDescriptor, renameFile, syncOpenFolder };
+std::atomic<const PlacementCalls*> placementCalls { &systemCalls };
 
 FileWrite failure (FileWrite::Failure kind, std::string reason)
 {
@@ -96,11 +115,57 @@ int openUnnamedFile (const std::string& folder)
     return -1;
 }
 
+// All of a file's bytes, whatever its offset, appended to another; 0 or the
+// system's error.
+int copyBytes (int from, int to)
+{
+    std::vector<char> buffer (64 * 1024);
+    for (off_t offset = 0;;)
+    {
+        const ssize_t got = pread (from, buffer.data(), buffer.size(), offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return 0;
+        if (! writeAllBytes (to, buffer.data(), (size_t) got))
+            return errno != 0 ? errno : EIO;
+        offset += got;
+    }
+}
+
+// The new name reaches the disk with its folder, so that a save reported as
+// done survives a power cut. A folder that may not be opened for reading,
+// or a file system that syncs no folders, leaves that to the system. Any
+// other error fails the save, though the target already is the new file,
+// whole: the system has said the rename may be lost.
+FileWrite syncFolder (const PlacementCalls& calls, const std::string& folder)
+{
+    const int fd = open (folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    const int error = calls.syncFolder (fd) == 0 ? 0 : errno;
+    close (fd);
+    if (error == 0 || error == EINVAL || error == EOPNOTSUPP)
+        return {};
+    return cannotWrite (std::string ("written, but its folder could not be synced: ") + std::strerror (error));
+}
 } // namespace
 
 void useNamedTemporaryFilesOnly (bool namedOnly)
 {
     namedTemporariesOnly.store (namedOnly);
+}
+
+const PlacementCalls& systemPlacementCalls()
+{
+    return systemCalls;
+}
+
+void usePlacementCalls (const PlacementCalls* calls)
+{
+    placementCalls.store (calls != nullptr ? calls : &systemCalls);
 }
 
 bool writeAllBytes (int fd, const void* data, size_t size)
@@ -157,29 +222,44 @@ ReplacementFile::ReplacementFile (const char* path)
     const size_t slash = target.rfind ('/');
     folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr (0, slash));
     fileName = slash == std::string::npos ? target : target.substr (slash + 1);
+    if (exists)
+        keptMode = (int) (existing.st_mode & 07777);
     fd = openUnnamedFile (folder);
     unnamed = fd >= 0;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
+    if (unnamed)
+        holdAndKeepMode();
+    else if (! createNamedFile())
+        state = cannotCreate (std::strerror (errno));
+}
+
+// Created exclusively, so a link planted under the name is never followed.
+bool ReplacementFile::createNamedFile()
+{
+    for (int attempt = 0; attempt < 100; ++attempt)
     {
         temporary = temporaryName();
         fd = open (temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd < 0 && errno != EEXIST)
+        if (fd >= 0)
+        {
+            holdAndKeepMode();
+            return true;
+        }
+        if (errno != EEXIST)
             break;
     }
-    if (fd < 0)
-    {
-        state = cannotCreate (std::strerror (errno));
-        temporary.clear();
-        return;
-    }
+    temporary.clear();
+    return false;
+}
 
+void ReplacementFile::holdAndKeepMode()
+{
     // Held until the file is closed: the cleanup of stale temporary files
     // leaves it alone. A file system without locks leaves it to the age.
     flock (fd, LOCK_EX | LOCK_NB);
 
     // A replaced file keeps its permissions.
-    if (exists)
-        fchmod (fd, existing.st_mode & 07777);
+    if (keptMode >= 0)
+        fchmod (fd, (mode_t) keptMode);
 }
 
 std::string ReplacementFile::temporaryName() const
@@ -189,13 +269,13 @@ std::string ReplacementFile::temporaryName() const
 
 // Gives the unnamed file its unique hidden name, by the link /proc holds
 // for the descriptor (which needs no privilege, unlike AT_EMPTY_PATH).
-bool ReplacementFile::linkIntoFolder()
+bool ReplacementFile::linkIntoFolder (const PlacementCalls& calls)
 {
     const std::string link = descriptorLink (fd);
     for (int attempt = 0; attempt < 100; ++attempt)
     {
         const std::string name = temporaryName();
-        if (linkat (AT_FDCWD, link.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        if (calls.link (link.c_str(), name.c_str()) == 0)
         {
             temporary = name;
             return true;
@@ -206,37 +286,56 @@ bool ReplacementFile::linkIntoFolder()
     return false;
 }
 
+// Where the unnamed file cannot be linked (a file system that makes such
+// files but links none), its bytes go into a named one, as where no unnamed
+// files are made. Returns 0 or the system's error.
+int ReplacementFile::copyIntoNamedFile()
+{
+    const int unnamedFd = fd;
+    unnamed = false;
+    int error = createNamedFile() ? copyBytes (unnamedFd, fd) : errno;
+    if (error == 0 && fsync (fd) != 0)
+        error = errno;
+    close (unnamedFd);
+    return error;
+}
+
 ReplacementFile::~ReplacementFile()
 {
     discard();
 }
 
+// Removed before it is closed, so that it is never unlocked under its name.
 void ReplacementFile::discard()
 {
-    if (fd >= 0)
-        close (fd);
-    fd = -1;
     if (! temporary.empty())
         unlink (temporary.c_str());
     temporary.clear();
+    if (fd >= 0)
+        close (fd);
+    fd = -1;
 }
 
 FileWrite ReplacementFile::commit()
 {
     if (! state.ok())
         return state;
-    int error = 0;
-    if (fsync (fd) != 0 || (unnamed && ! linkIntoFolder()))
+    const PlacementCalls& calls = *placementCalls.load();
+    int error = fsync (fd) == 0 ? 0 : errno;
+    if (error == 0 && unnamed && ! linkIntoFolder (calls))
+        error = copyIntoNamedFile();
+    // Renamed while it is still open, and so locked: the cleanup never finds
+    // it unlocked under its temporary name. The bytes reached the disk with
+    // fsync, so closing it afterwards has nothing left to report.
+    if (error == 0 && calls.rename (temporary.c_str(), target.c_str()) != 0)
         error = errno;
-    if (close (fd) != 0 && error == 0)
-        error = errno;
-    fd = -1;
     if (error != 0)
         state = cannotWrite (std::strerror (error));
-    else if (rename (temporary.c_str(), target.c_str()) != 0)
-        state = cannotWrite (std::strerror (errno));
     else
+    {
         temporary.clear();
+        state = syncFolder (calls, folder);
+    }
     discard();
     return state;
 }

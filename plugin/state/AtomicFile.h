@@ -4,16 +4,19 @@
 #include <string>
 
 // Writing the system's own files. The bytes go to a new file in the target's
-// folder, reach the disk, and that file is then renamed over the target: a
-// reader never sees half a file, a crash or a failed write leaves the old
-// file whole, a link planted at a temporary name is never followed, and two
-// writers of one target never share a temporary file (the last rename wins).
+// folder, reach the disk, and that file is then renamed over the target,
+// whose folder then reaches the disk too: a reader never sees half a file,
+// a crash or a failed write leaves the old file whole, a save reported as
+// done survives a power cut, a link planted at a temporary name is never
+// followed, and two writers of one target never share a temporary file (the
+// last rename wins).
 //
 // The new file is made without a name (O_TMPFILE), so that a process killed
 // while writing leaves nothing behind; it gets a unique hidden name only
 // for the moment between its link into the folder and the rename. Where the
 // folder's file system makes no unnamed files, it is created exclusively
-// under that name from the start, and a kill leaves it behind for
+// under that name from the start (and where it makes them but cannot link
+// them, the bytes are copied into such a file); a kill leaves it behind for
 // removeStaleTemporaries (StaleTemporaries.h). While a writer holds its file
 // open, the file carries the writer's lock (flock), which tells the cleanup
 // that it is still in use.
@@ -28,7 +31,8 @@ struct FileWrite
     {
         none,
         cannotCreate, // the target or its folder refused a new file
-        cannotWrite,  // writing or replacing failed after the file was created
+        cannotWrite,  // writing or replacing failed after the file was created, or
+                      // the folder could not be synced after the rename
     };
 
     Failure failure = Failure::none;
@@ -46,6 +50,8 @@ bool replaceFileContents (const std::string& path, const std::string& text);
 // false when the system refuses (errno says why).
 bool writeAllBytes (int fd, const void* data, size_t size);
 
+struct PlacementCalls;
+
 // The same in steps, for writers that fill the file bit by bit: the
 // constructor checks the target and creates the temporary file (see
 // status()), the writer writes to descriptor(), and commit() renames the
@@ -62,18 +68,22 @@ public:
     // Open for reading and writing.
     int descriptor() const { return fd; }
 
-    // Closes the file and renames it over the target; a failure removes it.
+    // Renames the file over the target and closes it; a failure removes it.
     FileWrite commit();
 
 private:
     std::string temporaryName() const;
-    bool linkIntoFolder();
+    bool createNamedFile();
+    void holdAndKeepMode();
+    bool linkIntoFolder (const PlacementCalls& calls);
+    int copyIntoNamedFile();
     void discard();
 
     FileWrite state;
     std::string target, folder, fileName;
     std::string temporary; // the file's name in folder while it has one
     bool unnamed = false;  // no name in the folder until commit links it
+    int keptMode = -1;     // the replaced file's permissions; -1: a new file
     int fd = -1;
 };
 
@@ -87,3 +97,20 @@ constexpr size_t temporaryNameDigits = 16;
 // For tests: every replacement writes through a named temporary file, as
 // on a file system that makes no unnamed ones.
 void useNamedTemporaryFilesOnly (bool namedOnly);
+
+// For tests: the calls that put a written file in place, to watch them or to
+// make them fail as some file systems do. Each returns 0, or -1 with errno
+// set, as the system's own.
+struct PlacementCalls
+{
+    // Names the unnamed file by its /proc link (linkat, following it).
+    int (*link) (const char* descriptorLink, const char* name);
+    int (*rename) (const char* from, const char* to);
+    // fsync of the open folder.
+    int (*syncFolder) (int folder);
+};
+
+const PlacementCalls& systemPlacementCalls();
+
+// nullptr puts the system's own calls back.
+void usePlacementCalls (const PlacementCalls* calls);

@@ -18,22 +18,32 @@ bool isLowerHexDigit (char c)
 }
 
 // Judged on the open file, and removed while it is held, locked, so that no
-// writer can take it up in between. The file is opened for writing because
-// file systems that emulate flock with record locks (NFS) lock only files
-// open for writing; the files a replacement leaves are always writable by
-// their owner, and opening one changes nothing in it.
+// writer can take it up in between. The file is opened for writing where it
+// can be, because file systems that emulate flock with record locks (NFS)
+// take an exclusive lock only on files open for writing; one its owner may
+// only read (made under a umask such as 0277) is opened for reading and
+// takes a shared lock, which a writer's lock refuses just the same. One its
+// owner may neither read nor write (umask 0677) cannot be opened and stays.
+// Opening a file changes nothing in it.
 bool removeIfStale (int folder, const char* name, time_t now)
 {
     struct stat info;
     if (fstatat (folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || ! S_ISREG (info.st_mode))
         return false;
-    const int fd = openat (folder, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int lock = LOCK_EX;
+    int fd = openat (folder, name, O_WRONLY | flags);
+    if (fd < 0 && errno == EACCES)
+    {
+        lock = LOCK_SH;
+        fd = openat (folder, name, O_RDONLY | flags);
+    }
     if (fd < 0)
         return false;
     bool stale = fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_uid == geteuid() &&
                  info.st_mtime <= now - staleTemporaryAgeSeconds;
     // A file system without locks leaves only the age to go by.
-    if (stale && flock (fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+    if (stale && flock (fd, lock | LOCK_NB) != 0 && errno == EWOULDBLOCK)
         stale = false;
     const bool removed = stale && unlinkat (folder, name, 0) == 0;
     close (fd);

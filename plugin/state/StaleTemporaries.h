@@ -18,8 +18,9 @@ constexpr int staleTemporaryAgeSeconds = 60;
 // Removes in folder the temporary files of the targets isOurs accepts: only
 // regular files (never links, folders or anything else), owned by this
 // process's user, not modified for staleTemporaryAgeSeconds and not locked
-// by a writer that still holds them open. One listing of the folder; links
-// are never followed. Returns how many were removed.
+// by a writer that still holds them open (a file its owner may neither read
+// nor write cannot be opened to tell, and stays). One listing of the
+// folder; links are never followed. Returns how many were removed.
 int removeStaleTemporaries (const std::string& folder, const std::function<bool (const std::string& target)>& isOurs);
 
 // Any target: for the app's own folders.

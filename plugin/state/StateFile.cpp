@@ -14,3 +14,10 @@ bool restoreStateFile (juce::AudioProcessor& processor, const char* path)
     processor.setStateInformation (bytes.data(), (int) bytes.size());
     return true;
 }
+
+FileWrite saveStateFile (juce::AudioProcessor& processor, const char* path)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return replaceFileWith (path, block.getData(), block.getSize());
+}

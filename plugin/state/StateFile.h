@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AtomicFile.h"
+
 #include <cstddef>
 
 namespace juce
@@ -15,3 +17,7 @@ constexpr size_t maxStateFileBytes = 64 * 1024 * 1024;
 // and hands it to the processor's state reader. False when the file cannot
 // be read; what the reader refuses changes nothing.
 bool restoreStateFile (juce::AudioProcessor& processor, const char* path);
+
+// Writes the processor's state block to path as the system's own files are
+// written (AtomicFile.h).
+FileWrite saveStateFile (juce::AudioProcessor& processor, const char* path);

@@ -3,6 +3,7 @@
 // renamed over it, through an unnamed new file or, where the file system
 // makes none, a named one.
 
+#include "GuiIni.h"
 #include "PatchTestSupport.h"
 #include "ProcessorFixture.h"
 #include "SpecialFiles.h"
@@ -10,12 +11,15 @@
 #include "state/AtomicFile.h"
 #include "state/FileBytes.h"
 #include "state/PatchFile.h"
+#include "state/SettingsFile.h"
 #include "state/StateFile.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -25,6 +29,12 @@ bool isRegularFile (const std::string& path)
 {
     struct stat info;
     return lstat (path.c_str(), &info) == 0 && S_ISREG (info.st_mode);
+}
+
+mode_t modeOf (const std::string& path)
+{
+    struct stat info;
+    return stat (path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 } // namespace
 
@@ -256,6 +266,178 @@ TEST (FileReplacement, concurrentWritersNeverMixTheirBytes)
     }
 }
 
+// A save reported as done survives a power cut: after the rename, the
+// target's folder (where the new name lives) reaches the disk. Every writer
+// goes through the same placement, whichever kind of temporary file it used.
+TEST (FileReplacement, everyWriterSyncsTheTargetsFolderAfterTheRename)
+{
+    ScratchProcessor s;
+    const auto dir = s.data.path();
+    juce::StringPairArray settings;
+    settings.set ("lastStateFile", "/somewhere/a.state");
+    const std::string text (5000, 't');
+
+    struct Writer
+    {
+        const char* name;
+        std::string file; // below the data folder
+        std::function<bool (const std::string& path)> write;
+    };
+    const std::vector<Writer> writers = {
+        { "replaceFileWith", "file",
+          [&] (const std::string& path) { return replaceFileWith (path.c_str(), text.data(), text.size()).ok(); } },
+        { "in steps", "render.wav",
+          [&] (const std::string& path)
+          {
+              ReplacementFile file (path.c_str());
+              return writeAllBytes (file.descriptor(), text.data(), text.size()) && file.commit().ok();
+          } },
+        { "patch", "Patches/Bass.repatch",
+          [&] (const std::string& path) { return writePatchFile (s.engine, path.c_str()); } },
+        { "SysEx export", "Bass.syx",
+          [&] (const std::string& path) { return s.processor->ExportSysex (path.c_str()); } },
+        { "Gui.ini", "Gui.ini", [&] (const std::string&) { return writeGuiIni (dir.c_str(), GuiSettings {}); } },
+        { "settings", "config/Halvorn1x.settings",
+          [&] (const std::string& path) { return saveSettingsFile (path, settings).ok(); } },
+        { "saved state", "states/My.state",
+          [&] (const std::string& path) { return saveStateFile (*s.processor, path.c_str()).ok(); } },
+    };
+    s.data.file ("Patches").createDirectory();
+    s.data.file ("config").createDirectory();
+    s.data.file ("states").createDirectory();
+
+    for (const bool namedOnly : { false, true })
+        for (const auto& writer : writers)
+        {
+            SCOPED_TRACE (testing::Message()
+                          << writer.name << (namedOnly ? ", named temporary file" : ", unnamed new file"));
+            const NamedTemporaryFilesOnly named (namedOnly);
+            const auto path = dir + writer.file;
+            const auto folder = realFolder (juce::File (path).getParentDirectory().getFullPathName().toStdString());
+            WatchedPlacement placement;
+            EXPECT_TRUE (writer.write (path));
+            EXPECT_TRUE (juce::File (path).existsAsFile());
+            const std::vector<std::string> unnamedLog = { "link", "rename", "sync " + folder };
+            const std::vector<std::string> namedLog = { "rename", "sync " + folder };
+            if (namedOnly || ! makesUnnamedFiles (dir))
+                EXPECT_EQ (placement.log, namedLog);
+            else
+                EXPECT_EQ (placement.log, unnamedLog);
+        }
+
+    // A link at the target: the folder of the file it names holds the new name.
+    s.data.file ("real").createDirectory();
+    const auto real = s.data.write ("real/settings", "old");
+    const auto link = dir + "settings-link";
+    ASSERT_TRUE (makeLink (real, link));
+    WatchedPlacement placement;
+    EXPECT_TRUE (replaceFileWith (link.c_str(), "new", 3).ok());
+    ASSERT_FALSE (placement.log.empty());
+    EXPECT_EQ (placement.log.back(), "sync " + realFolder (dir + "real"));
+}
+
+// The data is written and renamed over the target, but the system says the
+// new name may not reach the disk: the save is not reported as done. A file
+// system that syncs no folders is no failure.
+TEST (FileReplacement, aFolderSyncThatFailsFailsTheSave)
+{
+    struct Case
+    {
+        int syncError;
+        bool saved;
+    };
+    const Case cases[] = {
+        { EIO, false }, { ENOSPC, false }, { EDQUOT, false }, { EINVAL, true }, { EOPNOTSUPP, true },
+    };
+    for (const bool namedOnly : { false, true })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (testing::Message() << (namedOnly ? "named " : "unnamed ") << std::strerror (c.syncError));
+            const NamedTemporaryFilesOnly named (namedOnly);
+            ScratchDataFolder data;
+            const auto path = data.write ("file", "old");
+            WatchedPlacement placement;
+            placement.syncError = c.syncError;
+
+            const auto written = replaceFileWith (path.c_str(), "new", 3);
+            EXPECT_EQ (written.ok(), c.saved);
+            if (! c.saved)
+            {
+                EXPECT_EQ (written.failure, FileWrite::Failure::cannotWrite);
+                EXPECT_EQ (written.reason,
+                           std::string ("written, but its folder could not be synced: ") + std::strerror (c.syncError));
+            }
+            // Either way the file in place is whole, and nothing is beside it.
+            EXPECT_EQ (readText (path), "new");
+            EXPECT_EQ (data.entries(), std::vector<std::string> { "file" });
+        }
+}
+
+// A folder its user may write into but not list cannot be opened to be
+// synced: the save goes on as before, leaving that to the system.
+TEST (FileReplacement, aFolderItMayNotReadIsStillSavedInto)
+{
+    ScratchDataFolder data;
+    chmod (data.path().c_str(), 0777);
+    data.file ("drop").createDirectory();
+    const auto drop = data.path() + "drop";
+    chmod (drop.c_str(), 0733);
+    EXPECT_TRUE (withoutRootPrivileges (
+        [&]
+        {
+            WatchedPlacement placement;
+            const auto path = drop + "/file";
+            return replaceFileWith (path.c_str(), "new", 3).ok() && readText (path) == "new" &&
+                   placement.log.back() == "rename";
+        }));
+}
+
+// A file system that makes unnamed files but cannot link them into a folder:
+// the bytes go into a named temporary file, as where no unnamed files are
+// made, with the same mode.
+TEST (FileReplacement, anUnnamedFileThatCannotBeLinkedIsSavedThroughANamedOne)
+{
+    ScratchDataFolder data;
+    if (! makesUnnamedFiles (data.path()))
+        GTEST_SKIP() << "the file system of " << data.path() << " makes no unnamed files";
+    const std::string big (300 * 1024, 'b'); // more than one step of the copy
+    const auto folder = realFolder (data.path());
+
+    for (const int linkError : { EPERM, EOPNOTSUPP, EXDEV })
+    {
+        SCOPED_TRACE (std::strerror (linkError));
+        const auto replaced = data.write ("replaced", "old");
+        chmod (replaced.c_str(), 0640);
+        const auto fresh = data.path() + "fresh";
+        unlink (fresh.c_str());
+        const auto inSteps = data.path() + "in-steps";
+
+        WatchedPlacement placement;
+        placement.linkError = linkError;
+        const auto written = replaceFileWith (replaced.c_str(), big.data(), big.size());
+        EXPECT_TRUE (written.ok()) << written.reason;
+        EXPECT_EQ (placement.log, (std::vector<std::string> { "link refused", "rename", "sync " + folder }));
+        EXPECT_TRUE (readText (replaced) == big);
+        EXPECT_EQ (modeOf (replaced), 0640u);
+
+        const mode_t old = umask (027);
+        EXPECT_TRUE (replaceFileWith (fresh.c_str(), "fresh", 5).ok());
+        umask (old);
+        EXPECT_EQ (readText (fresh), "fresh");
+        EXPECT_EQ (modeOf (fresh), 0640u);
+
+        // A writer that goes back to fill in a header leaves the offset mid-file.
+        ReplacementFile file (inSteps.c_str());
+        ASSERT_TRUE (writeAllBytes (file.descriptor(), "....body", 8));
+        ASSERT_EQ (lseek (file.descriptor(), 0, SEEK_SET), 0);
+        ASSERT_TRUE (writeAllBytes (file.descriptor(), "head", 4));
+        EXPECT_TRUE (file.commit().ok());
+        EXPECT_EQ (readText (inSteps), "headbody");
+
+        EXPECT_EQ (data.entries(), (std::vector<std::string> { "fresh", "in-steps", "replaced" }));
+    }
+}
+
 // The repro: a link at "Hint.repatch.tmp" made the patch writer overwrite
 // the file it named and leave the patch a link to it.
 TEST (PatchWriter, aPlantedLinkBesideThePatchIsNotFollowed)
@@ -333,5 +515,29 @@ TEST (ProcessorFiles, aSavedStateIsReadOnlyFromARegularFile)
         EXPECT_EQ (p->uiWidth, 1876);
     }
     EXPECT_TRUE (restoreStateFile (*p, (dir + "good.state").c_str()));
+    EXPECT_EQ (p->uiWidth, 777);
+}
+
+// The app's "Save current state..." writes as every writer of ours does: a
+// link at the target stays a link, nothing is left beside the file, and
+// "Load a saved state..." reads it back.
+TEST (ProcessorFiles, aSavedStateIsWrittenAsTheSystemsOwnFilesAre)
+{
+    ScratchDataFolder data;
+    data.file ("states").createDirectory();
+    const auto real = data.write ("states/My.state", "old");
+    const auto link = data.path() + "My.state";
+    ASSERT_TRUE (makeLink (real, link));
+
+    auto source = makeProcessor();
+    source->uiWidth = 777;
+    const auto written = saveStateFile (*source, link.c_str());
+    EXPECT_TRUE (written.ok()) << written.reason;
+    EXPECT_FALSE (isRegularFile (link));
+    EXPECT_EQ (data.entries ("states"), std::vector<std::string> { "My.state" });
+    EXPECT_EQ (data.entries(), (std::vector<std::string> { "My.state", "states" }));
+
+    auto p = makeProcessor();
+    EXPECT_TRUE (restoreStateFile (*p, link.c_str()));
     EXPECT_EQ (p->uiWidth, 777);
 }

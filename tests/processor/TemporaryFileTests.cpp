@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <string>
 #include <sys/wait.h>
@@ -257,6 +258,74 @@ TEST (FileReplacement, theNewFileHasTheModeAPlainCreateGives)
             EXPECT_EQ (readText (path), "new");
             EXPECT_EQ (data.entries(), std::vector<std::string> { "file" });
         }
+}
+
+// The temporary file is renamed over the target while its writer still
+// holds it open and locked: a sweep at that very moment, even of a file that
+// looks old, leaves it to the writer.
+TEST (FileReplacement, aSweepAtTheMomentOfTheRenameLeavesTheTemporaryAlone)
+{
+    struct Case
+    {
+        const char* name;
+        bool namedOnly;
+        int linkError;
+    };
+    const Case cases[] = { { "unnamed new file", false, 0 },
+                           { "named temporary file", true, 0 },
+                           { "unnamed file that cannot be linked", false, EPERM } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ScratchDataFolder data;
+        const auto path = data.write ("Saved.repatch", "old");
+        const NamedTemporaryFilesOnly named (c.namedOnly);
+        WatchedPlacement placement;
+        placement.linkError = c.linkError;
+        int swept = -1;
+        placement.atRename = [&] (const std::string& temporary)
+        {
+            backdate (temporary, 3600);
+            swept = removeStaleTemporaries (data.path(), anyTarget);
+        };
+
+        const auto written = replaceFileWith (path.c_str(), "new", 3);
+        EXPECT_TRUE (written.ok()) << written.reason;
+        EXPECT_EQ (swept, 0);
+        EXPECT_EQ (readText (path), "new");
+        EXPECT_EQ (data.entries(), std::vector<std::string> { "Saved.repatch" });
+    }
+}
+
+// Under a umask that leaves the owner only reading (0277), a killed
+// writer's file is read-only to its owner; the sweep still takes its lock
+// and removes it once stale, and leaves it while the writer lives.
+TEST (KilledWrite, aTemporaryItsOwnerMayOnlyReadIsRemovedOnceStale)
+{
+    ScratchDataFolder data;
+    chmod (data.path().c_str(), 0777);
+    const auto target = data.path() + "Saved.repatch";
+    const NamedTemporaryFilesOnly named;
+
+    // As a user without root's right to open any file.
+    EXPECT_TRUE (withoutRootPrivileges (
+        [&]
+        {
+            const mode_t old = umask (0277);
+            WriterToKill writer (target, 100);
+            umask (old);
+            auto entries = data.entries();
+            if (! writer.isWaiting() || entries.size() != 1)
+                return false;
+            const auto temporary = data.path() + entries[0];
+            const bool readOnly = modeOf (temporary) == 0400;
+            const bool keptWhileHeld =
+                backdate (temporary, 3600) && removeStaleTemporaries (data.path(), anyTarget) == 0;
+            const bool killed = writer.kill();
+            const bool removed = backdate (temporary, 3600) && removeStaleTemporaries (data.path(), anyTarget) == 1;
+            return readOnly && keptWhileHeld && killed && removed && data.entries().empty();
+        }));
+    EXPECT_TRUE (data.entries().empty());
 }
 
 // The data folder and the patch folder are cleaned as the processor starts;

@@ -1,7 +1,9 @@
 // The skinned panel in the real app on a virtual display, driven with the
 // pointer and keys as a player drives it.
 
+#include "../processor/SpecialFiles.h"
 #include "PanelSession.h"
+#include "state/StateFile.h"
 
 #include <gtest/gtest.h>
 
@@ -98,5 +100,46 @@ TEST (PanelApp, rockerStepsToTheNextPatch)
     // The rocker's lower half: from the first file to the second.
     session.clickAt (236 + 501 + 10, 5 + 4 + 30);
     juce::Thread::sleep (300);
+    EXPECT_EQ (session.savedPatchName(), "Glide Lead");
+}
+
+// Options > "Save current state..." writes as the app's own files are
+// written: a link at the chosen name stays a link to the file it names,
+// nothing is left beside either, and "Load a saved state..." reads it back.
+TEST (PanelApp, savesAndLoadsTheStateFromTheOptionsMenu)
+{
+    PanelSession session;
+    const auto kept = session.file ("kept/My.state");
+    kept.getParentDirectory().createDirectory();
+    kept.replaceWithText ("the player's old state");
+    const auto link = session.file ("My.state");
+    ASSERT_TRUE (makeLink (kept.getFullPathName().toStdString(), link.getFullPathName().toStdString()));
+    ASSERT_TRUE (session.start()) << session.app->output();
+    juce::Thread::sleep (1000); // the folder list fills in the background
+    const auto rocker = [&] { session.clickAt (236 + 501 + 10, 5 + 4 + 30); };
+    rocker(); // to the second patch
+    juce::Thread::sleep (300);
+
+    ASSERT_TRUE (session.pickOption (PanelSession::Option::saveState));
+    ASSERT_TRUE (PanelSession::answerFileDialog ("Save current state", link.getFullPathName().toStdString(), true));
+    for (int i = 0; i < 50 && kept.loadFileAsString() == "the player's old state"; ++i)
+        juce::Thread::sleep (100);
+
+    EXPECT_TRUE (link.isSymbolicLink());
+    auto p = makeProcessor();
+    ASSERT_TRUE (restoreStateFile (*p, kept.getFullPathName().toRawUTF8()));
+    EXPECT_STREQ (p->engine->patchName, "Glide Lead");
+    EXPECT_EQ (kept.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+    juce::StringArray beside;
+    for (const auto& f : link.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+        beside.add (f.getFileName());
+    beside.sort (true);
+    EXPECT_EQ (beside.joinIntoString (" "), "data home kept My.state stderr.txt");
+
+    rocker(); // on to the third patch
+    juce::Thread::sleep (300);
+    ASSERT_TRUE (session.pickOption (PanelSession::Option::loadState));
+    ASSERT_TRUE (PanelSession::answerFileDialog ("Load a saved state", link.getFullPathName().toStdString()));
+    juce::Thread::sleep (500);
     EXPECT_EQ (session.savedPatchName(), "Glide Lead");
 }

@@ -92,9 +92,38 @@ public:
         return false;
     }
 
+    // Opens the window's Options menu (its button sits at the left of the
+    // title bar) and picks an item; a click the app did not see is repeated.
+    enum class Option
+    {
+        saveState,
+        loadState
+    };
+    bool pickOption (Option option) const
+    {
+        // Below a 4-pixel margin: "Audio/MIDI Settings..." (22 pixels), a
+        // separator (10), "Save current state..." and "Load a saved state...".
+        const int itemY = option == Option::saveState ? 4 + 22 + 10 + 11 : 4 + 22 + 10 + 22 + 11;
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            xdisplay::click (window.x + 38, window.y + 12);
+            const auto menu = xdisplay::waitForWindow ("menu", 5000);
+            if (! menu)
+                continue;
+            juce::Thread::sleep (300);
+            xdisplay::click (menu->x + 40, menu->y + itemY);
+            if (xdisplay::waitUntilGone ("menu", 5000))
+                return true;
+        }
+        return false;
+    }
+
     // Types a file name into the open browser's "file:" box (which the
-    // browser does not focus by itself) and confirms it with Return.
-    static bool answerFileDialog (const std::string& title, const std::string& fileName)
+    // browser does not focus by itself) and confirms it with Return. A path
+    // takes the browser to its folder first, leaving the name in the box, so
+    // it takes a second Return. With confirmOverwrite, the browser's own
+    // question about an existing file is answered "Overwrite".
+    static bool answerFileDialog (const std::string& title, const std::string& fileName, bool confirmOverwrite = false)
     {
         const auto dialog = xdisplay::waitForWindow (title, dialogTimeoutMs);
         if (! dialog)
@@ -106,6 +135,16 @@ public:
             xdisplay::click (dialog->x + dialog->width / 2, dialog->y + dialog->height - 63);
             xdisplay::type (fileName);
             xdisplay::key ("Return");
+            if (fileName.find ('/') != std::string::npos)
+            {
+                juce::Thread::sleep (300);
+                xdisplay::key ("Return");
+            }
+            if (confirmOverwrite && xdisplay::waitForWindow ("File already exists", 5000))
+            {
+                juce::Thread::sleep (300);
+                xdisplay::key ("Return");
+            }
             if (xdisplay::waitUntilGone (title, 5000))
                 return true;
         }
