@@ -24,6 +24,14 @@ protected:
         return editor;
     }
 
+    // The list read again, until it holds the folder's files.
+    static void rescan (PluginEditor& editor)
+    {
+        editor.patchList.refresh();
+        for (int i = 0; i < 500 && (editor.patchList.isStillLoading() || editor.patchList.getNumFiles() == 0); ++i)
+            juce::Thread::sleep (10);
+    }
+
     void writePatch (const char* name, int freq)
     {
         harness.writeText ((std::string ("Patches/") + name).c_str(),
@@ -115,9 +123,7 @@ TEST_F (PatchControls, EmptyFolderAndSysexEntries)
     EXPECT_EQ (editor.currentPatchIndex, 0);
 
     harness.writeText ("Patches/Broken.SYX", "no tone here");
-    editor.patchList.refresh();
-    for (int i = 0; i < 500 && (editor.patchList.isStillLoading() || editor.patchList.getNumFiles() == 0); ++i)
-        juce::Thread::sleep (10);
+    rescan (editor);
     rock (-1);
     EXPECT_EQ (editor.patchDisplay->text, "Not an Alpha Juno .syx");
 }
@@ -128,9 +134,7 @@ TEST_F (PatchControls, TheRockerLeavesTheSoundOnAFileThatHoldsNoPatch)
     auto& p = harness.processor();
     no_patch::loadSynthBrass (harness);
     const auto files = no_patch::writeFiles (harness, "Patches", ".repatch");
-    editor.patchList.refresh();
-    for (int i = 0; i < 500 && (editor.patchList.isStillLoading() || editor.patchList.getNumFiles() == 0); ++i)
-        juce::Thread::sleep (10);
+    rescan (editor);
     ASSERT_EQ (editor.patchList.getNumFiles(), (int) files.size());
     HostListener host;
     p.addListener (&host);
