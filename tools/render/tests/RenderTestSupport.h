@@ -43,6 +43,27 @@ public:
     juce::File folder;
 };
 
+// A message the processor sent, at its sample position in the whole render.
+struct SentMessage
+{
+    juce::int64 sample = 0;
+    std::vector<uint8_t> bytes;
+};
+
+// Keeps every message the processor sends, for a test's small renders.
+class CollectedMidi : public SentMidiWriter
+{
+public:
+    bool add (juce::int64 sample, const uint8_t* bytes, size_t size) override
+    {
+        messages.push_back ({ sample, std::vector<uint8_t> (bytes, bytes + size) });
+        return true;
+    }
+    bool finish (juce::int64) override { return true; }
+
+    std::vector<SentMessage> messages;
+};
+
 inline juce::MidiMessage at (juce::MidiMessage m, double ticks)
 {
     m.setTimeStamp (ticks);
