@@ -39,10 +39,11 @@ struct LimitedRun
 };
 
 // Starts halvorn-render in a child process limited to addressSpace bytes of
-// address space; its standard output goes to output (nowhere when none), its
-// standard error to errors. The child's id, -1 when none could be made.
+// address space; its standard output goes to the descriptor output (nowhere
+// when -1), its standard error to errors. The child's id, -1 when none could
+// be made.
 pid_t startToolWithin (size_t addressSpace, const juce::StringArray& arguments, const juce::File& errors,
-                       const juce::File& output = {})
+                       int output = -1)
 {
     std::vector<std::string> strings { HALVORN_RENDER_EXECUTABLE };
     for (const auto& a : arguments)
@@ -52,13 +53,12 @@ pid_t startToolWithin (size_t addressSpace, const juce::StringArray& arguments, 
         argv.push_back (s.data());
     argv.push_back (nullptr);
     const std::string errorPath = errors.getFullPathName().toStdString();
-    const std::string outputPath = output == juce::File() ? "/dev/null" : output.getFullPathName().toStdString();
 
     const pid_t child = fork();
     if (child == 0)
     {
         const int errorFile = open (errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int outputFile = open (outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int outputFile = output >= 0 ? output : open ("/dev/null", O_WRONLY);
         const rlimit limit { addressSpace, addressSpace };
         if (errorFile >= 0 && outputFile >= 0 && dup2 (errorFile, 2) >= 0 && dup2 (outputFile, 1) >= 0 &&
             setrlimit (RLIMIT_AS, &limit) == 0)
@@ -241,8 +241,10 @@ TEST_F (Executable, theMidiTheProcessorSendsIsNotKept)
         arguments.addArray (takers[i]);
         arguments.addArray (
             { file ("toggles.mid").getFullPathName(), file ("out" + juce::String (i) + ".wav").getFullPathName() });
-        children.push_back (startToolWithin (bound, arguments, file ("errors" + juce::String (i) + ".txt"),
-                                             file ("dump" + juce::String (i) + ".txt")));
+        const auto dump = file ("dump" + juce::String (i) + ".txt").getFullPathName();
+        const int output = open (dump.toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        children.push_back (startToolWithin (bound, arguments, file ("errors" + juce::String (i) + ".txt"), output));
+        close (output);
     }
     for (size_t i = 0; i < takers.size(); ++i)
     {
@@ -259,6 +261,25 @@ TEST_F (Executable, theMidiTheProcessorSendsIsNotKept)
     juce::StringArray lines;
     file ("dump3.txt").readLines (lines);
     EXPECT_GT (lines.size(), (int) (count * 9 / 10));
+}
+
+// The dump goes out as the render goes: when its reader has gone, the render
+// fails with a message, not a signal, and writes no file.
+TEST_F (Executable, aDumpWhoseReaderHasGoneFailsWithAMessage)
+{
+    int ends[2];
+    ASSERT_EQ (pipe (ends), 0);
+    close (ends[0]);
+    const auto wav = file ("out.wav");
+    const auto child = startToolWithin (
+        SIZE_MAX, withDataDir ({ "-q", "--dump-midi", "--tail", "0.1", midi.getFullPathName(), wav.getFullPathName() }),
+        file ("errors.txt"), ends[1]);
+    close (ends[1]);
+    const auto run = finishedRun (child, file ("errors.txt"));
+    EXPECT_EQ (run.signal, 0);
+    EXPECT_EQ (run.exitCode, 1);
+    EXPECT_TRUE (run.standardError.contains ("cannot write the dump")) << run.standardError;
+    EXPECT_FALSE (wav.exists());
 }
 
 // The processor's diagnostic lines must not mix with the dump.
