@@ -19,11 +19,6 @@ juce::String quoted (const juce::File& file)
     return "'" + file.getFullPathName() + "'";
 }
 
-juce::String writeFailed (const juce::File& file)
-{
-    return "cannot write " + quoted (file) + " (is the disk full?)";
-}
-
 const char* const dumpFailed = "cannot write the dump of the MIDI the processor sent";
 
 // An output must not overwrite one of the inputs or the other output.

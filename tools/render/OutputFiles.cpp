@@ -18,11 +18,6 @@ juce::String quoted (const juce::File& file)
     return "'" + file.getFullPathName() + "'";
 }
 
-juce::String writeFailed (const juce::File& target)
-{
-    return "cannot write " + quoted (target) + " (is the disk full?)";
-}
-
 // Reads an open file descriptor from its start, leaving the descriptor's
 // own position alone.
 class DescriptorInputStream : public juce::InputStream
@@ -77,6 +72,11 @@ bool isOutputName (const std::string& name)
     return extension == "wav" || extension == "mid" || extension == "midi" || extension == "syx";
 }
 } // namespace
+
+juce::String writeFailed (const juce::File& target)
+{
+    return "cannot write " + quoted (target) + " (is the disk full?)";
+}
 
 bool DescriptorOutputStream::setPosition (juce::int64 newPosition)
 {

@@ -16,6 +16,9 @@ namespace render
 // device, which a render would replace with a file); empty when it can.
 juce::String outputPathProblem (const juce::File& target, const char* what);
 
+// The error of a write to target that failed.
+juce::String writeFailed (const juce::File& target);
+
 // Writes an open file descriptor, unbuffered, from where it stands, which
 // is position 0; setPosition moves the descriptor (the WAV writer goes back
 // to fill in its header).
