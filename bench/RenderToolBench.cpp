@@ -64,11 +64,16 @@ BENCHMARK (midiFileWithATempoChangePerNote)->RangeMultiplier (4)->Range (1 << 10
 
 void hexDumpOfSentMessages (benchmark::State& state)
 {
-    std::vector<render::EmittedEvent> events;
-    for (int64_t i = 0; i < state.range (0); ++i)
-        events.push_back ({ i * 512, std::vector<uint8_t> (10, 0x41) });
+    const std::vector<uint8_t> message (10, 0x41);
     for (auto _ : state)
-        benchmark::DoNotOptimize (render::makeHexDump (events, 48000.0).size());
+    {
+        juce::MemoryOutputStream out;
+        render::HexDumpWriter dump (out, 48000.0);
+        for (int64_t i = 0; i < state.range (0); ++i)
+            dump.add (i * 512, message.data(), message.size());
+        dump.finish (state.range (0) * 512);
+        benchmark::DoNotOptimize (out.getDataSize());
+    }
     state.SetComplexityN (state.range (0));
 }
 BENCHMARK (hexDumpOfSentMessages)->RangeMultiplier (4)->Range (1 << 10, 1 << 16)->Complexity();

@@ -31,6 +31,10 @@ public:
         }
     }
 
+    // The standard output as it was, open while this object lives; -1 when
+    // it could not be kept.
+    int original() const { return saved; }
+
     StdoutDiverted (const StdoutDiverted&) = delete;
     StdoutDiverted& operator= (const StdoutDiverted&) = delete;
 

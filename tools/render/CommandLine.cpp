@@ -210,8 +210,9 @@ The MIDI the processor sends (its Alpha Juno SysEx):
   --midi-out FILE       FILE.mid or FILE.midi: a Standard MIDI File (format 0,
                         120 bpm, 960 ticks per quarter note = 1920 per second);
                         FILE.syx: the messages' bytes back to back
-  --dump-midi           one line per message on standard output: the sample
-                        position, the time in seconds, the bytes in hex
+  --dump-midi           one line per message on standard output, as the
+                        render goes: the sample position, the time in
+                        seconds, the bytes in hex
   A message's time is the start of the block that sent it. With transmit on,
   the first block sends the whole tone, since the processor starts from an
   empty tone image.
@@ -231,7 +232,7 @@ Standard output carries only the --dump-midi lines: the processor's own
 diagnostic lines go to standard error (or nowhere with --quiet), as do
 messages of this tool. Output files are written under a temporary name beside
 their target and renamed when complete: an error leaves existing files as
-they were.
+they were (the --dump-midi lines written before it stay written).
 
 An output may not be one of the inputs (the data folder's Config.ini and
 Patches/Hint.repatch included) or the other output under any name (a linked

@@ -2,6 +2,7 @@
 
 #include "MidiFileTracks.h"
 #include "RenderOptions.h"
+#include "StableSortSteps.h"
 #include "TempoMap.h"
 
 #include <algorithm>
@@ -57,8 +58,10 @@ void visitInMergedOrder (std::vector<TrackReader>& readers, Key key, Visit visit
 // JUCE sorts each track it reads with std::stable_sort, by time and with a
 // note-off before a note-on at the same time. That comparison is no strict
 // weak order (other events at that time compare equal to both), so the
-// result depends on the sort's own steps: the same sort over the same
-// comparisons gives the same order. A track's events are sorted as keys of
+// result depends on the sort's own steps: the same steps over the same
+// comparisons give the same order, and those std::stable_sort takes with
+// its whole buffer are taken here whatever memory is free (a track whose
+// buffer cannot be had is refused). A track's events are sorted as keys of
 // 64 bits: their time as their rank among the track's distinct times, the
 // note-off/note-on kind, the status byte without its top bit and where the
 // message's body starts.
@@ -176,7 +179,7 @@ std::deque<uint64_t> sortedTrack (const TrackBytes& track)
         lastTicks = reader.ticks();
         keys.push_back (sortKey (group, reader.message(), reader.bodyStart()));
     }
-    std::stable_sort (keys.begin(), keys.end(), sortsBefore);
+    stableSortSteps::stableSort (keys.begin(), keys.end(), sortsBefore);
     return keys;
 }
 

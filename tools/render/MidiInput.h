@@ -59,9 +59,11 @@ struct MidiInput
 // the same order at the same positions, but without JUCE's copies of every
 // event (about 50 bytes a byte of file): a first pass checks the times
 // against the render limit and counts, then each event is placed in 8 bytes.
-// A track whose order JUCE's sort changes takes 8 more bytes an event while
-// it is sorted. A file beyond the render limit is refused before any event
-// is held; one whose events do not fit into memory is refused with a message.
+// A track whose order JUCE's sort changes takes 12 more bytes an event while
+// it is sorted (its keys and the sort's buffer). A file beyond the render
+// limit is refused before any event is held; one whose events do not fit
+// into memory, or whose sort's buffer cannot be had, is refused with a
+// message.
 juce::String readMidiInput (const void* data, size_t size, double sampleRate, MidiInput& result);
 
 // Hands out the events of consecutive blocks. Each call covers the samples

@@ -20,6 +20,8 @@ juce::String quoted (const juce::File& file)
     return "'" + file.getFullPathName() + "'";
 }
 
+const char* const dumpFailed = "cannot write the dump of the MIDI the processor sent";
+
 std::unique_ptr<PluginProcessor> makeProcessor (const RenderOptions& options, juce::String& error)
 {
     if (options.dataDir.isNotEmpty())
@@ -42,12 +44,21 @@ std::unique_ptr<PluginProcessor> makeProcessor (const RenderOptions& options, ju
     return processor;
 }
 
-// Runs the processor over numSamples samples, writing each block to wav and
-// collecting the MIDI it sends; midi has room for the fullest block. False
-// when the WAV cannot be written.
-bool renderBlocks (PluginProcessor& processor, const MidiInput& input, juce::int64 numSamples, int blockSize,
-                   juce::MidiBuffer& midi, WavWriter& wav, std::vector<EmittedEvent>& emitted)
+// Where the blocks' sound and the MIDI the processor sends go.
+struct BlockOutputs
 {
+    WavWriter& wav;
+    SentMidiWriter* midiFile; // --midi-out, or null
+    SentMidiWriter* dump;     // or null
+};
+
+// Runs the processor over numSamples samples, writing each block's sound and
+// the MIDI it sends as it goes; midi has room for the fullest block. Returns
+// an error text, empty when every write succeeded.
+juce::String renderBlocks (PluginProcessor& processor, const MidiInput& input, juce::int64 numSamples,
+                           const RenderOptions& options, juce::MidiBuffer& midi, BlockOutputs& outputs)
+{
+    const int blockSize = options.blockSize;
     juce::AudioBuffer<float> buffer (2, blockSize);
     BlockEvents events (input);
 
@@ -62,12 +73,22 @@ bool renderBlocks (PluginProcessor& processor, const MidiInput& input, juce::int
         processor.processBlock (block, midi);
 
         for (const auto m : midi)
-            emitted.push_back ({ start + m.samplePosition, std::vector<uint8_t> (m.data, m.data + m.numBytes) });
+        {
+            const juce::int64 sample = start + m.samplePosition;
+            if (outputs.midiFile != nullptr && ! outputs.midiFile->add (sample, m.data, (size_t) m.numBytes))
+                return writeFailed (options.midiOutput);
+            if (outputs.dump != nullptr && ! outputs.dump->add (sample, m.data, (size_t) m.numBytes))
+                return dumpFailed;
+        }
 
-        if (! wav.write (block, length))
-            return false;
+        if (! outputs.wav.write (block, length))
+            return writeFailed (options.wavOutput);
     }
-    return true;
+    if (outputs.midiFile != nullptr && ! outputs.midiFile->finish (numSamples))
+        return writeFailed (options.midiOutput);
+    if (outputs.dump != nullptr && ! outputs.dump->finish (numSamples))
+        return dumpFailed;
+    return {};
 }
 } // namespace
 
@@ -102,13 +123,12 @@ juce::String optionsProblem (const RenderOptions& o)
     return clashProblem (o);
 }
 
-RenderResult renderOffline (const RenderOptions& options)
+RenderResult renderOffline (const RenderOptions& options, SentMidiWriter* dump)
 {
     RenderResult result;
     auto failed = [&result] (const juce::String& error)
     {
         result.error = error;
-        result.emitted.clear();
         return result;
     };
 
@@ -151,22 +171,28 @@ RenderResult renderOffline (const RenderOptions& options)
     WavWriter wav (options.wavOutput);
     if (error = wav.open (options.sampleRate, options.format); error.isNotEmpty())
         return failed (error);
-    if (! renderBlocks (*processor, input, numSamples, options.blockSize, midi, wav, result.emitted))
-        return failed ("cannot write " + quoted (options.wavOutput) + " (is the disk full?)");
+
+    // The MIDI the processor sends is written to its file as it comes.
+    std::optional<PendingFile> midiFile;
+    std::unique_ptr<juce::OutputStream> midiStream;
+    std::unique_ptr<SentMidiWriter> midiWriter;
+    if (options.midiOutput != juce::File())
+    {
+        midiFile.emplace (options.midiOutput);
+        if (midiStream = midiFile->openStream (error); midiStream == nullptr)
+            return failed (error);
+        if (midiFileKindFor (options.midiOutput) == MidiFileKind::rawSysex)
+            midiWriter = std::make_unique<RawSysexWriter> (*midiStream);
+        else
+            midiWriter = std::make_unique<StandardMidiFileWriter> (*midiStream, options.sampleRate);
+    }
+
+    BlockOutputs outputs { wav, midiWriter.get(), dump };
+    if (error = renderBlocks (*processor, input, numSamples, options, midi, outputs); error.isNotEmpty())
+        return failed (error);
     processor->releaseResources();
     if (error = wav.finish (numSamples); error.isNotEmpty())
         return failed (error);
-
-    std::optional<PendingFile> midiFile;
-    if (options.midiOutput != juce::File())
-    {
-        const auto content = midiFileKindFor (options.midiOutput) == MidiFileKind::rawSysex
-                                 ? makeRawSysex (result.emitted)
-                                 : makeStandardMidiFile (result.emitted, numSamples, options.sampleRate);
-        midiFile.emplace (options.midiOutput);
-        if (error = midiFile->write (content); error.isNotEmpty())
-            return failed (error);
-    }
 
     // Both outputs are complete: only now do they replace existing files.
     if (error = wav.commit(); error.isNotEmpty())

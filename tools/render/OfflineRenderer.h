@@ -3,15 +3,12 @@
 #include "MidiOutput.h"
 #include "RenderOptions.h"
 
-#include <vector>
-
 namespace render
 {
 struct RenderResult
 {
-    juce::String error;                // empty on success
-    juce::int64 numSamples = 0;        // frames rendered
-    std::vector<EmittedEvent> emitted; // the MIDI the processor sent, in time order
+    juce::String error;         // empty on success
+    juce::int64 numSamples = 0; // frames rendered
 
     bool succeeded() const { return error.isEmpty(); }
 };
@@ -26,5 +23,9 @@ juce::String optionsProblem (const RenderOptions& options);
 // the outputs are written under temporary names and replace existing files
 // only once both are complete: a failed input, option or write leaves every
 // existing file as it was and creates none.
-RenderResult renderOffline (const RenderOptions& options);
+//
+// The MIDI the processor sends is not kept: each message goes to the MIDI
+// output file as it comes, and to dump when one is given (--dump-midi).
+// Whatever dump took before an error stays with it.
+RenderResult renderOffline (const RenderOptions& options, SentMidiWriter* dump = nullptr);
 } // namespace render

@@ -18,44 +18,6 @@ juce::String quoted (const juce::File& file)
     return "'" + file.getFullPathName() + "'";
 }
 
-juce::String writeFailed (const juce::File& target)
-{
-    return "cannot write " + quoted (target) + " (is the disk full?)";
-}
-
-// Writes an open file descriptor; the WAV writer moves back to fill in its
-// header at the end.
-class DescriptorOutputStream : public juce::OutputStream
-{
-public:
-    explicit DescriptorOutputStream (int descriptor)
-        : fd (descriptor)
-    {
-    }
-
-    void flush() override {}
-    bool setPosition (juce::int64 newPosition) override
-    {
-        if (lseek (fd, (off_t) newPosition, SEEK_SET) < 0)
-            return false;
-        position = newPosition;
-        return true;
-    }
-    juce::int64 getPosition() override { return position; }
-
-    bool write (const void* data, size_t numBytes) override
-    {
-        if (! writeAllBytes (fd, data, numBytes))
-            return false;
-        position += (juce::int64) numBytes;
-        return true;
-    }
-
-private:
-    int fd;
-    juce::int64 position = 0;
-};
-
 // Reads an open file descriptor from its start, leaving the descriptor's
 // own position alone.
 class DescriptorInputStream : public juce::InputStream
@@ -111,6 +73,27 @@ bool isOutputName (const std::string& name)
 }
 } // namespace
 
+juce::String writeFailed (const juce::File& target)
+{
+    return "cannot write " + quoted (target) + " (is the disk full?)";
+}
+
+bool DescriptorOutputStream::setPosition (juce::int64 newPosition)
+{
+    if (lseek (fd, (off_t) newPosition, SEEK_SET) < 0)
+        return false;
+    position = newPosition;
+    return true;
+}
+
+bool DescriptorOutputStream::write (const void* data, size_t numBytes)
+{
+    if (! writeAllBytes (fd, data, numBytes))
+        return false;
+    position += (juce::int64) numBytes;
+    return true;
+}
+
 void removeStaleOutputTemporaries (const RenderOptions& options)
 {
     const auto wavFolder = options.wavOutput.getParentDirectory();
@@ -150,17 +133,6 @@ std::unique_ptr<juce::OutputStream> PendingFile::openStream (juce::String& error
         return nullptr;
     }
     return std::make_unique<DescriptorOutputStream> (replacement.descriptor());
-}
-
-juce::String PendingFile::write (const juce::MemoryBlock& content)
-{
-    juce::String error;
-    auto out = openStream (error);
-    if (out == nullptr)
-        return error;
-    if (content.getSize() > 0 && ! out->write (content.getData(), content.getSize()))
-        return writeFailed (targetFile);
-    return {};
 }
 
 juce::String PendingFile::commit()

@@ -16,6 +16,30 @@ namespace render
 // device, which a render would replace with a file); empty when it can.
 juce::String outputPathProblem (const juce::File& target, const char* what);
 
+// The error of a write to target that failed.
+juce::String writeFailed (const juce::File& target);
+
+// Writes an open file descriptor, unbuffered, from where it stands, which
+// is position 0; setPosition moves the descriptor (the WAV writer goes back
+// to fill in its header).
+class DescriptorOutputStream : public juce::OutputStream
+{
+public:
+    explicit DescriptorOutputStream (int descriptor)
+        : fd (descriptor)
+    {
+    }
+
+    void flush() override {}
+    bool setPosition (juce::int64 newPosition) override;
+    juce::int64 getPosition() override { return position; }
+    bool write (const void* data, size_t numBytes) override;
+
+private:
+    int fd;
+    juce::int64 position = 0;
+};
+
 // Removes from the outputs' folders what renders cut short by a kill left
 // there: stale temporary files (state/StaleTemporaries.h) of .wav, .mid,
 // .midi and .syx files.
@@ -32,7 +56,6 @@ public:
     const juce::File& target() const { return targetFile; }
     // The new file, open for reading and writing.
     int descriptor() const { return replacement.descriptor(); }
-    juce::String write (const juce::MemoryBlock& content);
     // A stream over the new file, or null with the reason in `error`.
     std::unique_ptr<juce::OutputStream> openStream (juce::String& error);
     juce::String commit();

@@ -1,11 +1,14 @@
 #include "../StdoutDiverted.h"
 #include "CommandLine.h"
 #include "OfflineRenderer.h"
+#include "OutputFiles.h"
 
 #include <juce_events/juce_events.h>
 
+#include <csignal>
 #include <cstdio>
 #include <new>
+#include <optional>
 
 namespace
 {
@@ -33,11 +36,21 @@ int main (int argc, char* argv[])
 
     const juce::ScopedJuceInitialiser_GUI juce;
 
+    // A reader of the dump that goes away makes the render fail with a
+    // message, not end by a signal.
+    if (commandLine.dumpMidi)
+        std::signal (SIGPIPE, SIG_IGN);
+
     render::RenderResult result;
     try
     {
         const StdoutDiverted diverted (commandLine.quiet);
-        result = render::renderOffline (commandLine.options);
+        // The dump goes to the standard output as it was, as the render goes.
+        render::DescriptorOutputStream standardOutput (diverted.original());
+        std::optional<render::HexDumpWriter> dump;
+        if (commandLine.dumpMidi)
+            dump.emplace (standardOutput, commandLine.options.sampleRate);
+        result = render::renderOffline (commandLine.options, dump ? &*dump : nullptr);
         std::fflush (stdout);
     }
     catch (const std::bad_alloc&)
@@ -54,11 +67,6 @@ int main (int argc, char* argv[])
     {
         std::fprintf (stderr, "halvorn-render: %s\n", result.error.toRawUTF8());
         return exitFailed;
-    }
-    if (commandLine.dumpMidi)
-    {
-        const auto dump = render::makeHexDump (result.emitted, commandLine.options.sampleRate);
-        std::fwrite (dump.data(), 1, dump.size(), stdout);
     }
     return 0;
 }

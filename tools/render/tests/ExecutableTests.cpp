@@ -39,9 +39,12 @@ struct LimitedRun
     juce::String standardError;
 };
 
-// Runs halvorn-render in a child process limited to addressSpace bytes of
-// address space; its standard error goes through errors.
-LimitedRun runToolWithin (size_t addressSpace, const juce::StringArray& arguments, const juce::File& errors)
+// Starts halvorn-render in a child process limited to addressSpace bytes of
+// address space; its standard output goes to the descriptor output (nowhere
+// when -1), its standard error to errors. The child's id, -1 when none could
+// be made.
+pid_t startToolWithin (size_t addressSpace, const juce::StringArray& arguments, const juce::File& errors,
+                       int output = -1)
 {
     std::vector<std::string> strings { HALVORN_RENDER_EXECUTABLE };
     for (const auto& a : arguments)
@@ -56,13 +59,19 @@ LimitedRun runToolWithin (size_t addressSpace, const juce::StringArray& argument
     if (child == 0)
     {
         const int errorFile = open (errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int nothing = open ("/dev/null", O_WRONLY);
+        const int outputFile = output >= 0 ? output : open ("/dev/null", O_WRONLY);
         const rlimit limit { addressSpace, addressSpace };
-        if (errorFile >= 0 && nothing >= 0 && dup2 (errorFile, 2) >= 0 && dup2 (nothing, 1) >= 0 &&
+        if (errorFile >= 0 && outputFile >= 0 && dup2 (errorFile, 2) >= 0 && dup2 (outputFile, 1) >= 0 &&
             setrlimit (RLIMIT_AS, &limit) == 0)
             execv (argv[0], argv.data());
         _exit (127);
     }
+    return child;
+}
+
+// Waits for a child that startToolWithin started.
+LimitedRun finishedRun (pid_t child, const juce::File& errors)
+{
     LimitedRun run;
     int status = 0;
     if (child < 0 || waitpid (child, &status, 0) != child)
@@ -73,6 +82,11 @@ LimitedRun runToolWithin (size_t addressSpace, const juce::StringArray& argument
         run.signal = WTERMSIG (status);
     run.standardError = errors.loadFileAsString();
     return run;
+}
+
+LimitedRun runToolWithin (size_t addressSpace, const juce::StringArray& arguments, const juce::File& errors)
+{
+    return finishedRun (startToolWithin (addressSpace, arguments, errors), errors);
 }
 
 class Executable : public test::ScratchFolder
@@ -222,6 +236,89 @@ TEST_F (Executable, aLargeFileRendersInEightBytesPerByteOrIsRefusedWithAMessage)
         names.sort (false);
         EXPECT_EQ (names.joinIntoString (" "), "data errors.txt late.mid notes.mid song.mid");
     }
+}
+
+// The MIDI the processor sends goes out as it comes and is not kept, so a
+// file whose every event makes it send a message renders within the same
+// bound as any other, whichever option takes the messages (before, each one
+// took some 60 bytes, and the file's messages ten times their size).
+TEST_F (Executable, theMidiTheProcessorSendsIsNotKept)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#endif
+    // 1.8 MB: 600,000 toggles of controller 1, one tick (1 ms) apart, with
+    // running status. The state's map sends controller 1 to a tone
+    // parameter, so at 8 kHz each block of 8 samples sends a message.
+    const size_t count = 600'000;
+    std::vector<uint8_t> track { 0x00, 0xB0, 0x01, 0x00 };
+    for (size_t i = 1; i < count; ++i)
+        track.insert (track.end(), { 0x01, 0x01, (uint8_t) (i % 2 == 1 ? 0x7F : 0x00) });
+    track.insert (track.end(), { 0x00, 0xFF, 0x2F, 0x00 });
+    std::vector<uint8_t> toggles { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xF4, 'M', 'T', 'r', 'k' };
+    for (int shift = 24; shift >= 0; shift -= 8)
+        toggles.push_back ((uint8_t) (track.size() >> shift));
+    toggles.insert (toggles.end(), track.begin(), track.end());
+    test::writeBytes (file ("toggles.mid"), toggles);
+
+    juce::XmlElement root ("MYPLUGINSETTINGS");
+    root.setAttribute ("transmitSysex", 1);
+    root.createNewChildElement ("MidiCCMap")->setAttribute ("cc1", 1);
+    test::writeBytes (file ("toggles.state"), test::stateBlock (root));
+
+    const size_t bound = 8 * toggles.size() + (32 << 20);
+    const std::vector<juce::StringArray> takers = { {},
+                                                    { "--midi-out", file ("sent.mid").getFullPathName() },
+                                                    { "--midi-out", file ("sent.syx").getFullPathName() },
+                                                    { "--dump-midi" } };
+    // Side by side: each takes about a second.
+    std::vector<pid_t> children;
+    for (size_t i = 0; i < takers.size(); ++i)
+    {
+        auto arguments = withDataDir ({ "-q", "--state", file ("toggles.state").getFullPathName(), "--rate", "8000",
+                                        "--block", "8", "--tail", "0" });
+        arguments.addArray (takers[i]);
+        arguments.addArray (
+            { file ("toggles.mid").getFullPathName(), file ("out" + juce::String (i) + ".wav").getFullPathName() });
+        const auto dump = file ("dump" + juce::String (i) + ".txt").getFullPathName();
+        const int output = open (dump.toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        children.push_back (startToolWithin (bound, arguments, file ("errors" + juce::String (i) + ".txt"), output));
+        close (output);
+    }
+    for (size_t i = 0; i < takers.size(); ++i)
+    {
+        SCOPED_TRACE (takers[i].joinIntoString (" "));
+        const auto run = finishedRun (children[i], file ("errors" + juce::String (i) + ".txt"));
+        EXPECT_EQ (run.signal, 0);
+        EXPECT_EQ (run.exitCode, 0) << run.standardError;
+        EXPECT_TRUE (file ("out" + juce::String (i) + ".wav").existsAsFile());
+    }
+    // A message for nearly every toggle: 10 bytes each in the .syx file, a
+    // line each in the dump.
+    EXPECT_GT (file ("sent.syx").getSize(), (juce::int64) (9 * count));
+    EXPECT_GT (file ("sent.mid").getSize(), (juce::int64) (9 * count));
+    juce::StringArray lines;
+    file ("dump3.txt").readLines (lines);
+    EXPECT_GT (lines.size(), (int) (count * 9 / 10));
+}
+
+// The dump goes out as the render goes: when its reader has gone, the render
+// fails with a message, not a signal, and writes no file.
+TEST_F (Executable, aDumpWhoseReaderHasGoneFailsWithAMessage)
+{
+    int ends[2];
+    ASSERT_EQ (pipe (ends), 0);
+    close (ends[0]);
+    const auto wav = file ("out.wav");
+    const auto child = startToolWithin (
+        SIZE_MAX, withDataDir ({ "-q", "--dump-midi", "--tail", "0.1", midi.getFullPathName(), wav.getFullPathName() }),
+        file ("errors.txt"), ends[1]);
+    close (ends[1]);
+    const auto run = finishedRun (child, file ("errors.txt"));
+    EXPECT_EQ (run.signal, 0);
+    EXPECT_EQ (run.exitCode, 1);
+    EXPECT_TRUE (run.standardError.contains ("cannot write the dump")) << run.standardError;
+    EXPECT_FALSE (wav.exists());
 }
 
 // The processor's diagnostic lines must not mix with the dump.

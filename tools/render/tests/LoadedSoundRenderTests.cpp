@@ -23,23 +23,33 @@ constexpr size_t vcfFreqRow = 16;
 constexpr size_t dcoRangeRow = 6;
 constexpr size_t vcaEnvTypeRow = 2;
 
+// A render's result and the MIDI the processor sent.
+struct Rendered : RenderResult
+{
+    std::vector<test::SentMessage> sent;
+};
+
 class LoadedSoundRenderTests : public test::ScratchFolder
 {
 public:
-    RenderResult renderSequence (const juce::MidiMessageSequence& s, RenderOptions o)
+    Rendered renderSequence (const juce::MidiMessageSequence& s, RenderOptions o)
     {
         test::writeMidiFile (o.midiInput, { s });
-        return renderOffline (o);
+        test::CollectedMidi collected;
+        Rendered rendered;
+        static_cast<RenderResult&> (rendered) = renderOffline (o, &collected);
+        rendered.sent = std::move (collected.messages);
+        return rendered;
     }
 
     RenderOptions options() const { return optionsFor (file ("in.mid"), file ("out.wav")); }
 
-    static std::vector<uint8_t> toneOf (const EmittedEvent& apr)
+    static std::vector<uint8_t> toneOf (const test::SentMessage& apr)
     {
         return std::vector<uint8_t> (apr.bytes.begin() + 7, apr.bytes.begin() + 43);
     }
 
-    static void expectApr (const EmittedEvent& e)
+    static void expectApr (const test::SentMessage& e)
     {
         ASSERT_EQ (e.bytes.size(), 44u);
         EXPECT_EQ (std::vector<uint8_t> (e.bytes.begin(), e.bytes.begin() + 7),
@@ -121,13 +131,13 @@ TEST_F (LoadedSoundRenderTests, transmitSendsTheInitToneOnceAtTheStart)
     o.midiOutput = file ("sent.syx");
     const auto result = renderSequence (noteAt (0.0, 960.0), o);
     ASSERT_TRUE (result.succeeded()) << result.error;
-    ASSERT_EQ (result.emitted.size(), 1u);
-    EXPECT_EQ (result.emitted[0].sample, 0);
-    expectApr (result.emitted[0]);
-    const auto tone = toneOf (result.emitted[0]);
+    ASSERT_EQ (result.sent.size(), 1u);
+    EXPECT_EQ (result.sent[0].sample, 0);
+    expectApr (result.sent[0]);
+    const auto tone = toneOf (result.sent[0]);
     EXPECT_EQ (tone[vcfFreqRow], 127);
     EXPECT_EQ (tone[vcaEnvTypeRow], 1);
-    EXPECT_EQ (test::bytesOf (o.midiOutput), result.emitted[0].bytes);
+    EXPECT_EQ (test::bytesOf (o.midiOutput), result.sent[0].bytes);
 }
 
 TEST_F (LoadedSoundRenderTests, anImportedSysexFileIsSentBackUnchanged)
@@ -145,8 +155,8 @@ TEST_F (LoadedSoundRenderTests, anImportedSysexFileIsSentBackUnchanged)
     o.tailSeconds = 0.05;
     const auto result = renderSequence (juce::MidiMessageSequence(), o);
     ASSERT_TRUE (result.succeeded()) << result.error;
-    ASSERT_EQ (result.emitted.size(), 1u);
-    EXPECT_EQ (result.emitted[0].sample, 0);
+    ASSERT_EQ (result.sent.size(), 1u);
+    EXPECT_EQ (result.sent[0].sample, 0);
     EXPECT_EQ (test::bytesOf (o.midiOutput), test::aprFile (tone));
 }
 
@@ -161,9 +171,9 @@ TEST_F (LoadedSoundRenderTests, aLoadedPatchIsSentAsItsTone)
     o.tailSeconds = 0.05;
     const auto result = renderSequence (juce::MidiMessageSequence(), o);
     ASSERT_TRUE (result.succeeded()) << result.error;
-    ASSERT_EQ (result.emitted.size(), 1u);
-    expectApr (result.emitted[0]);
-    const auto tone = toneOf (result.emitted[0]);
+    ASSERT_EQ (result.sent.size(), 1u);
+    expectApr (result.sent[0]);
+    const auto tone = toneOf (result.sent[0]);
     EXPECT_EQ (tone[vcfFreqRow], 64); // a file value comes back as the same tone byte
     EXPECT_EQ (tone[dcoRangeRow], 2);
 }
@@ -185,12 +195,12 @@ TEST_F (LoadedSoundRenderTests, aReceivedParameterIsEchoedAtTheEndOfItsBlock)
         o.midiOutput = file ("sent.mid");
         const auto result = renderSequence (s, o);
         ASSERT_TRUE (result.succeeded()) << result.error;
-        ASSERT_EQ (result.emitted.size(), receive ? 2u : 1u);
-        expectApr (result.emitted[0]);
+        ASSERT_EQ (result.sent.size(), receive ? 2u : 1u);
+        expectApr (result.sent[0]);
         if (! receive)
             continue;
-        EXPECT_EQ (result.emitted[1].sample, 22016);
-        EXPECT_EQ (result.emitted[1].bytes, std::vector<uint8_t> (ipr, ipr + sizeof (ipr)));
+        EXPECT_EQ (result.sent[1].sample, 22016);
+        EXPECT_EQ (result.sent[1].bytes, std::vector<uint8_t> (ipr, ipr + sizeof (ipr)));
     }
 }
 
@@ -209,8 +219,8 @@ TEST_F (LoadedSoundRenderTests, aRestoredStateSetsTheToneAndTheSwitches)
     o.tailSeconds = 0.05;
     auto result = renderSequence (juce::MidiMessageSequence(), o);
     ASSERT_TRUE (result.succeeded()) << result.error;
-    ASSERT_EQ (result.emitted.size(), 1u);
-    EXPECT_EQ (toneOf (result.emitted[0])[vcfFreqRow], 63);
+    ASSERT_EQ (result.sent.size(), 1u);
+    EXPECT_EQ (toneOf (result.sent[0])[vcfFreqRow], 63);
 
     // Without the attribute the restored state turns transmit off, unless
     // the command line turns it on again.
@@ -218,12 +228,12 @@ TEST_F (LoadedSoundRenderTests, aRestoredStateSetsTheToneAndTheSwitches)
     writeBytes (state, test::stateBlock (bare));
     result = renderSequence (juce::MidiMessageSequence(), o);
     ASSERT_TRUE (result.succeeded()) << result.error;
-    EXPECT_TRUE (result.emitted.empty());
+    EXPECT_TRUE (result.sent.empty());
 
     o.transmitSysex = true;
     result = renderSequence (juce::MidiMessageSequence(), o);
     ASSERT_TRUE (result.succeeded()) << result.error;
-    EXPECT_EQ (result.emitted.size(), 1u);
+    EXPECT_EQ (result.sent.size(), 1u);
 }
 } // namespace
 } // namespace render

@@ -4,6 +4,7 @@
 
 #include "JuceMidiReading.h"
 #include "MidiInput.h"
+#include "RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -262,6 +263,46 @@ TEST (MidiFileReading, everyFileReadsAsJucesMidiFileReadIt)
     }
     // The files must mostly be readable for the comparison to mean much.
     EXPECT_GT (accepted, 1500);
+}
+// JUCE's order of a track of notes among controllers at one time comes from
+// every step of its sort: tracks long enough for each merge level, of odd and
+// even length (the last merge runs forward or backward), with groups from a
+// few events to the whole track.
+TEST (MidiFileReading, notesAmongControllersAtOneTimeComeInJucesOrder)
+{
+    struct Case
+    {
+        size_t count, minGroup, maxGroup;
+    };
+    const Case cases[] = {
+        { 2, 2, 2 },
+        { 7, 7, 7 },
+        { 13, 13, 13 },
+        { 14, 14, 14 },
+        { 15, 15, 15 },
+        { 29, 29, 29 },
+        { 56, 56, 56 },
+        { 57, 57, 57 },
+        { 111, 111, 111 },
+        { 112, 112, 112 },
+        { 1000, 1000, 1000 },
+        { 1001, 1001, 1001 },
+        { 3000, 10, 60 },
+        { 3001, 1, 8 },
+        { 20000, 10, 60 },
+        { 20001, 200, 5000 },
+        { 50000, 50000, 50000 },
+    };
+    for (const auto& c : cases)
+        for (uint32_t seed = 1; seed <= 3; ++seed)
+        {
+            const Bytes file = test::notesAmongControllers (c.count, c.minGroup, c.maxGroup, seed);
+            Reading juces;
+            ASSERT_TRUE (reference::readWithJuce (file.data(), file.size(), 48000.0, juces));
+            ASSERT_EQ (juces.events.size(), c.count);
+            ASSERT_EQ (readOurselves (file, 48000.0), juces)
+                << c.count << " events in groups of " << c.minGroup << " to " << c.maxGroup << ", seed " << seed;
+        }
 }
 } // namespace
 } // namespace render

@@ -176,9 +176,10 @@ TEST_F (OfflineRender, withTransmitOffTheMidiOutputsHoldNoMessage)
         auto o = optionsFor (midi, file ("out.wav"));
         o.transmitSysex = false;
         o.midiOutput = file (name);
-        const auto result = renderOffline (o);
+        test::CollectedMidi collected;
+        const auto result = renderOffline (o, &collected);
         ASSERT_TRUE (result.succeeded()) << result.error;
-        EXPECT_TRUE (result.emitted.empty());
+        EXPECT_TRUE (collected.messages.empty());
         ASSERT_TRUE (o.midiOutput.existsAsFile());
 
         if (o.midiOutput.hasFileExtension ("syx"))

@@ -62,6 +62,27 @@ private:
     juce::File previous;
 };
 
+// A message the processor sent, at its sample position in the whole render.
+struct SentMessage
+{
+    juce::int64 sample = 0;
+    std::vector<uint8_t> bytes;
+};
+
+// Keeps every message the processor sends, for a test's small renders.
+class CollectedMidi : public SentMidiWriter
+{
+public:
+    bool add (juce::int64 sample, const uint8_t* bytes, size_t size) override
+    {
+        messages.push_back ({ sample, std::vector<uint8_t> (bytes, bytes + size) });
+        return true;
+    }
+    bool finish (juce::int64) override { return true; }
+
+    std::vector<SentMessage> messages;
+};
+
 inline juce::MidiMessage at (juce::MidiMessage m, double ticks)
 {
     m.setTimeStamp (ticks);
@@ -107,6 +128,46 @@ inline std::vector<uint8_t> eventsAtOneInstant (size_t count, bool noteOffs, con
     track.insert (track.end(), tail.begin(), tail.end());
 
     std::vector<uint8_t> file { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k' };
+    for (int shift = 24; shift >= 0; shift -= 8)
+        file.push_back ((uint8_t) (track.size() >> shift));
+    file.insert (file.end(), track.begin(), track.end());
+    return file;
+}
+
+// A format 0 file of count events in groups of minGroup to maxGroup at one
+// tick, a tick apart: note-ons, note-offs (as 80 and as 90 with velocity 0)
+// of three keys among controller 7 messages, with running status. JUCE's
+// order of such a track depends on every step of its sort: a note-off goes
+// before a note-on, a controller ties with both.
+inline std::vector<uint8_t> notesAmongControllers (size_t count, size_t minGroup, size_t maxGroup, uint32_t seed)
+{
+    uint32_t state = seed * 2654435761u + 1;
+    auto pick = [&state] (uint32_t n)
+    {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    static const uint8_t keys[] = { 60, 64, 67 };
+    std::vector<uint8_t> track;
+    uint8_t running = 0;
+    for (size_t made = 0; made < count;)
+    {
+        const size_t group = minGroup + pick ((uint32_t) (maxGroup - minGroup + 1));
+        for (size_t i = 0; i < group && made < count; ++i, ++made)
+        {
+            const uint32_t kind = pick (20);
+            const uint8_t status = kind < 8 ? 0xB0 : kind < 17 ? 0x90 : 0x80;
+            const uint8_t first = status == 0xB0 ? 7 : keys[pick (3)];
+            const auto second = (uint8_t) (kind < 14 ? 1 + pick (127) : kind < 17 ? 0 : 64);
+            track.push_back (i == 0 && made > 0 ? 1 : 0);
+            if (status != running)
+                track.push_back (running = status);
+            track.insert (track.end(), { first, second });
+        }
+    }
+    track.insert (track.end(), { 0x00, 0xFF, 0x2F, 0x00 });
+
+    std::vector<uint8_t> file { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x00, 0x60, 'M', 'T', 'r', 'k' };
     for (int shift = 24; shift >= 0; shift -= 8)
         file.push_back ((uint8_t) (track.size() >> shift));
     file.insert (file.end(), track.begin(), track.end());
