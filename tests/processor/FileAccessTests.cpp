@@ -30,12 +30,6 @@ bool isRegularFile (const std::string& path)
     struct stat info;
     return lstat (path.c_str(), &info) == 0 && S_ISREG (info.st_mode);
 }
-
-mode_t modeOf (const std::string& path)
-{
-    struct stat info;
-    return stat (path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
-}
 } // namespace
 
 TEST (FileRead, refusesEverythingButARegularFile)

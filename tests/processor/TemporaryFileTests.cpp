@@ -75,12 +75,6 @@ private:
 };
 
 constexpr size_t killPoints[] = { 0, 3 * 1024 * 1024 }; // bytes written when the kill comes
-
-mode_t modeOf (const std::string& path)
-{
-    struct stat info;
-    return stat (path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
-}
 } // namespace
 
 TEST (KilledWrite, anUnnamedNewFileLeavesNothingBehind)

@@ -14,6 +14,13 @@
 #include <unistd.h>
 #include <vector>
 
+// The permission bits of a file, 0 when there is none.
+inline mode_t modeOf (const std::string& path)
+{
+    struct stat info;
+    return stat (path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
 // Sets the modification time of path (a link itself, not what it names) to
 // `seconds` ago: the age by which stale temporary files are told apart.
 inline bool backdate (const std::string& path, int seconds)
