@@ -327,8 +327,9 @@ TEST_F (PatchMenu, AChosenFileThatHoldsNoPatchLeavesTheSound)
     EXPECT_EQ (freq(), 77.0f / 127.0f);
     EXPECT_STREQ (p.engine->patchName, "Real");
     no_patch::expectRefused (editor, printed, files[3]);
-    EXPECT_NE (printed.find ("Not a patch file: " + files[0].getFullPathName().toStdString() + "\n"),
-               std::string::npos);
+    EXPECT_NE (
+        printed.find ("Not a patch file: " + files[0].getFullPathName().toStdString() + " (" + notAPatchReason + ")\n"),
+        std::string::npos);
     EXPECT_EQ (printed.find (real.getFullPathName().toStdString()), std::string::npos);
 }
 
@@ -548,7 +549,8 @@ TEST_F (PatchMenu, AFailedSaveIsReportedAndHeld)
     dialogs.fileAnswers.push_back ({ file ("Patches/AC/DC Lead") });
     const auto out = no_patch::printedBy ([&] { editor.showPatchMenuHalvorn (savePatch, &editor); });
 
-    EXPECT_NE (out.find ("Could not open output file:" + target.getFullPathName().toStdString() + "\n"),
+    EXPECT_NE (out.find ("Could not open output file:" + target.getFullPathName().toStdString() + " (" +
+                         notAPatchReason + ")\n"),
                std::string::npos);
     EXPECT_FALSE (target.exists());
     EXPECT_EQ (editor.patchDisplay->text, "Could not save DC Lead.repatch");
