@@ -2,6 +2,7 @@
 
 #include "../processor/PatchTestSupport.h"
 #include "EditorHarness.h"
+#include "state/PatchFile.h"
 
 #include <gtest/gtest.h>
 

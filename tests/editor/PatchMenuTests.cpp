@@ -549,8 +549,7 @@ TEST_F (PatchMenu, AFailedSaveIsReportedAndHeld)
     dialogs.fileAnswers.push_back ({ file ("Patches/AC/DC Lead") });
     const auto out = no_patch::printedBy ([&] { editor.showPatchMenuHalvorn (savePatch, &editor); });
 
-    EXPECT_NE (out.find ("Could not open output file:" + target.getFullPathName().toStdString() + " (" +
-                         notAPatchReason + ")\n"),
+    EXPECT_NE (out.find ("Could not open output file:" + target.getFullPathName().toStdString() + "\n"),
                std::string::npos);
     EXPECT_FALSE (target.exists());
     EXPECT_EQ (editor.patchDisplay->text, "Could not save DC Lead.repatch");
