@@ -354,7 +354,7 @@ void PluginEditor::loadPatchFile (const std::string& path)
 {
     if (pluginProcessor->loadPatch (path.c_str()) != PluginProcessor::PatchLoad::notAPatch)
         return;
-    std::printf ("Not a patch file: %s\n", path.c_str());
+    std::printf ("Not a patch file: %s (%s)\n", path.c_str(), notAPatchReason);
     showHeldMessage ("Not a patch file", 50);
 }
 

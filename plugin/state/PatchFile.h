@@ -51,6 +51,10 @@ struct PatchFileValues
 // rather than leave the init patch under the file's name.
 bool parsePatchFile (const uint8_t* data, size_t size, PatchFileValues& result);
 
+// Why a file is refused as a patch, true of every file parsePatchFile
+// refuses, values in another form than the writer's included.
+constexpr const char* notAPatchReason = "it holds no patch values in the form patch files have";
+
 // The engine value of file value `fileValue` (atof of the value text) in a row
 // with maximum `max`. A whole k (up to 2^22 either way) loads as k / max,
 // moved away from zero by the smallest float step needed for

@@ -2,16 +2,27 @@
 
 #include "AtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
+std::mutex keptMutex;
+std::vector<std::pair<dev_t, ino_t>> keptFiles; // every living KeptFromSweeps's, repeats allowed
+
+bool isKept (const struct stat& info)
+{
+    const std::lock_guard<std::mutex> lock (keptMutex);
+    return std::find (keptFiles.begin(), keptFiles.end(), std::make_pair (info.st_dev, info.st_ino)) != keptFiles.end();
+}
+
 bool isLowerHexDigit (char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
@@ -41,7 +52,7 @@ bool removeIfStale (int folder, const char* name, time_t now)
     if (fd < 0)
         return false;
     bool stale = fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_uid == geteuid() &&
-                 info.st_mtime <= now - staleTemporaryAgeSeconds;
+                 info.st_mtime <= now - staleTemporaryAgeSeconds && ! isKept (info);
     // A file system without locks leaves only the age to go by.
     if (stale && flock (fd, lock | LOCK_NB) != 0 && errno == EWOULDBLOCK)
         stale = false;
@@ -95,6 +106,25 @@ int removeStaleTemporaries (const std::string& folder, const std::function<bool 
     }
     closedir (dir);
     return removed;
+}
+
+KeptFromSweeps::KeptFromSweeps (const std::vector<std::string>& paths)
+{
+    for (const auto& path : paths)
+    {
+        struct stat info;
+        if (! path.empty() && stat (path.c_str(), &info) == 0)
+            files.emplace_back (info.st_dev, info.st_ino);
+    }
+    const std::lock_guard<std::mutex> lock (keptMutex);
+    keptFiles.insert (keptFiles.end(), files.begin(), files.end());
+}
+
+KeptFromSweeps::~KeptFromSweeps()
+{
+    const std::lock_guard<std::mutex> lock (keptMutex);
+    for (const auto& file : files)
+        keptFiles.erase (std::find (keptFiles.begin(), keptFiles.end(), file));
 }
 
 bool anyTarget (const std::string&)

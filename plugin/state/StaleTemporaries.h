@@ -2,6 +2,9 @@
 
 #include <functional>
 #include <string>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
 
 // Cleaning up after replacements (AtomicFile.h) that a kill cut short on a
 // file system without unnamed files, or in the moment between link and
@@ -22,6 +25,23 @@ constexpr int staleTemporaryAgeSeconds = 60;
 // nor write cannot be opened to tell, and stays). One listing of the
 // folder; links are never followed. Returns how many were removed.
 int removeStaleTemporaries (const std::string& folder, const std::function<bool (const std::string& target)>& isOurs);
+
+// While one lives, no removeStaleTemporaries of this process removes the
+// files at its paths, whatever their names: inputs a run was given by name,
+// which may be named like a leftover (a save cut short is just what a user
+// wants back). They are kept as files (device and inode), so no other name
+// of them is removed either. A path that names no file keeps nothing.
+class KeptFromSweeps
+{
+public:
+    explicit KeptFromSweeps (const std::vector<std::string>& paths);
+    ~KeptFromSweeps();
+    KeptFromSweeps (const KeptFromSweeps&) = delete;
+    KeptFromSweeps& operator= (const KeptFromSweeps&) = delete;
+
+private:
+    std::vector<std::pair<dev_t, ino_t>> files;
+};
 
 // Any target: for the app's own folders.
 bool anyTarget (const std::string& target);

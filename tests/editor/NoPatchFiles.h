@@ -2,6 +2,7 @@
 
 #include "../processor/PatchTestSupport.h"
 #include "EditorHarness.h"
+#include "state/PatchFile.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,9 @@ inline void expectRefused (PluginEditor& editor, const std::string& printed, con
     EXPECT_EQ (editor.patchDisplay->text, "Not a patch file");
     EXPECT_EQ (editor.displayMode, 100);
     EXPECT_EQ (editor.displayTicks, 50);
-    EXPECT_NE (printed.find ("Not a patch file: " + file.getFullPathName().toStdString() + "\n"), std::string::npos)
+    EXPECT_NE (
+        printed.find ("Not a patch file: " + file.getFullPathName().toStdString() + " (" + notAPatchReason + ")\n"),
+        std::string::npos)
         << printed;
 }
 } // namespace no_patch

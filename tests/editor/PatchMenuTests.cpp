@@ -327,8 +327,9 @@ TEST_F (PatchMenu, AChosenFileThatHoldsNoPatchLeavesTheSound)
     EXPECT_EQ (freq(), 77.0f / 127.0f);
     EXPECT_STREQ (p.engine->patchName, "Real");
     no_patch::expectRefused (editor, printed, files[3]);
-    EXPECT_NE (printed.find ("Not a patch file: " + files[0].getFullPathName().toStdString() + "\n"),
-               std::string::npos);
+    EXPECT_NE (
+        printed.find ("Not a patch file: " + files[0].getFullPathName().toStdString() + " (" + notAPatchReason + ")\n"),
+        std::string::npos);
     EXPECT_EQ (printed.find (real.getFullPathName().toStdString()), std::string::npos);
 }
 

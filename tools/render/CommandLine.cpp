@@ -54,7 +54,7 @@ bool parseFilter (const juce::String& text, int& value)
 
 juce::File fileArgument (const juce::String& path)
 {
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    return fileAsTheSystemFinds (path);
 }
 } // namespace
 
@@ -219,14 +219,23 @@ The MIDI the processor sends (its Alpha Juno SysEx):
 
 Other:
   --data-dir DIR        the processor's data folder (sets HALVORN1X_DATA_DIR);
-                        it must be an existing folder
+                        it must be an existing folder that can be read
   -q, --quiet           drop the processor's diagnostic lines
   -h, --help            this text
 
 Like the app, the processor reads Config.ini and the start-up patch
 Patches/Hint.repatch from its data folder ($HALVORN1X_DATA_DIR, else
 $XDG_DATA_HOME/Tarnwick/Halvorn1x/, else ~/.local/share/Tarnwick/Halvorn1x/)
-when they are there; --state, --patch and --sysex come on top of that.
+when they are there; --state, --patch and --sysex come on top of that. A
+folder named by --data-dir or HALVORN1X_DATA_DIR must exist; the data folder
+must be readable, and so must its Config.ini and start-up patch where they
+are there: the processor would go on without them.
+
+A path stands for the file the system finds there, as in a shell: with lnk a
+link to a folder, lnk/../x is beside that folder. The leftovers of renders
+and saves cut short (.NAME.<16 hex digits>.tmp, a minute old) are removed
+from the output folders and the data folder, but never a file named as an
+input.
 
 Standard output carries only the --dump-midi lines: the processor's own
 diagnostic lines go to standard error (or nowhere with --quiet), as do
@@ -241,7 +250,7 @@ that standard output goes to.
 
 Exit status: 0 when the files were written, 1 when an input could not be used
 or an output not written, 2 for a command line that was not understood, a
---data-dir that is not a folder, or an output that is an input or the other
+data folder that cannot be used, or an output that is an input or the other
 output.
 )";
 }

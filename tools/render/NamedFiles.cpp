@@ -2,12 +2,16 @@
 
 #include "DataFolder.h"
 #include "PluginProcessor.h"
+#include "state/FileBytes.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace render
@@ -23,19 +27,54 @@ juce::String quoted (const juce::File& file)
     return "'" + file.getFullPathName() + "'";
 }
 
-juce::File againstCurrentFolder (const juce::String& path)
+// The folder whose Config.ini and start-up patch the processor will read,
+// and who named it.
+struct DataFolder
 {
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
-}
+    juce::File folder;
+    juce::String path;  // as named, which is what the processor holds
+    bool named = false; // by --data-dir or HALVORN1X_DATA_DIR, else the default
+    bool fromEnvironment = false;
+};
 
-// The folder whose Config.ini and start-up patch the processor will read.
-juce::File dataFolderOf (const RenderOptions& options)
+DataFolder dataFolderOf (const RenderOptions& options)
 {
     if (options.dataDir.isNotEmpty())
-        return againstCurrentFolder (options.dataDir);
+        return { fileAsTheSystemFinds (options.dataDir), options.dataDir, true, false };
+    if (const char* named = std::getenv ("HALVORN1X_DATA_DIR"); named != nullptr && named[0] != '\0')
+    {
+        const auto path = juce::String::fromUTF8 (named);
+        return { fileAsTheSystemFinds (path), path, true, true };
+    }
     char dir[dataDirCapacity];
     resolveDataDir (dir, sizeof (dir));
-    return againstCurrentFolder (juce::String::fromUTF8 (dir));
+    const auto path = juce::String::fromUTF8 (dir);
+    return { fileAsTheSystemFinds (path), path, false, false };
+}
+
+juce::String systemError (int error)
+{
+    return juce::String (std::strerror (error));
+}
+
+// Why a file the processor reads from its data folder, when it is there,
+// cannot be read; empty when it can, or when it is not there.
+juce::String dataFileProblem (const juce::File& file, const char* what)
+{
+    struct stat info;
+    if (stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+    {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return {};
+        return juce::String ("cannot read ") + what + " " + quoted (file) + ": " + systemError (error);
+    }
+    FileRead read;
+    const int fd = openRegularFile (file.getFullPathName().toRawUTF8(), read);
+    if (fd < 0)
+        return juce::String ("cannot read ") + what + " " + quoted (file) + ": " + read.describe (0);
+    close (fd);
+    return {};
 }
 
 // What a path stands for: an existing file by its device and inode, so that
@@ -86,24 +125,103 @@ struct NamedFile
     juce::String description; // its role and its path, for a message
     FileIdentity identity;
 };
+juce::String dataFolderProblem (const DataFolder& data)
+{
+    const juce::String described = "the data folder " + quoted (data.folder);
+    struct stat info;
+    if (stat (data.folder.getFullPathName().toRawUTF8(), &info) != 0)
+    {
+        const int error = errno;
+        // The default folder need not be there: the processor starts from
+        // its own values.
+        if (! data.named && (error == ENOENT || error == ENOTDIR))
+            return {};
+        return described + (error == ENOENT ? juce::String (" does not exist") : ": " + systemError (error));
+    }
+    if (! S_ISDIR (info.st_mode))
+        return ! data.named ? juce::String() : described + " is not a folder";
+    if (data.named)
+    {
+        const bool slashed = data.path.endsWithChar ('/');
+        if ((size_t) data.path.getNumBytesAsUTF8() + (slashed ? 0 : 1) >= dataDirCapacity)
+            return "the data folder's path " + quoted (data.folder) + " is longer than " +
+                   juce::String ((int) dataDirCapacity - 2) + " bytes";
+    }
+    // The processor skips what it cannot read without a word: a render
+    // would go on without the settings and the start-up patch it was meant
+    // to have.
+    if (faccessat (AT_FDCWD, data.folder.getFullPathName().toRawUTF8(), R_OK | X_OK, AT_EACCESS) != 0)
+    {
+        const int error = errno;
+        return described + " cannot be read: " + systemError (error);
+    }
+    if (auto problem = dataFileProblem (data.folder.getChildFile ("Config.ini"), "the data folder's Config.ini");
+        problem.isNotEmpty())
+        return problem;
+    return dataFileProblem (data.folder.getChildFile ("Patches/Hint.repatch"), "the start-up patch");
+}
 } // namespace
+
+juce::File fileAsTheSystemFinds (const juce::String& text)
+{
+    const std::string path = text.toStdString();
+    if (path.empty())
+        return {};
+
+    std::string resolved = "/";
+    if (path[0] != '/')
+    {
+        char* current = getcwd (nullptr, 0);
+        if (current == nullptr)
+            return juce::File::getCurrentWorkingDirectory().getChildFile (text);
+        resolved = current;
+        std::free (current);
+    }
+    auto join = [] (const std::string& folder, const std::string& name)
+    { return folder.back() == '/' ? folder + name : folder + "/" + name; };
+
+    std::vector<std::string> names;
+    for (size_t start = 0; start <= path.size();)
+    {
+        const size_t end = std::min (path.find ('/', start), path.size());
+        if (end > start)
+            names.push_back (path.substr (start, end - start));
+        start = end + 1;
+    }
+
+    bool reachable = true;
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        const std::string& name = names[i];
+        const bool dots = name == "." || name == "..";
+        if (! reachable || (i + 1 == names.size() && ! dots))
+        {
+            if (! dots)
+                resolved = join (resolved, name);
+            continue;
+        }
+        char* real = realpath (join (resolved, name).c_str(), nullptr);
+        if (real == nullptr)
+        {
+            reachable = false;
+            if (! dots)
+                resolved = join (resolved, name);
+            continue;
+        }
+        resolved = real;
+        std::free (real);
+    }
+    return juce::File (juce::String::fromUTF8 (resolved.c_str()));
+}
 
 juce::String dataDirProblem (const RenderOptions& options)
 {
-    if (options.dataDir.isEmpty())
-        return {};
-    const auto folder = againstCurrentFolder (options.dataDir);
-    struct stat info;
-    if (stat (folder.getFullPathName().toRawUTF8(), &info) != 0)
-        return "the data folder " + quoted (folder) +
-               (errno == ENOENT ? juce::String (" does not exist") : ": " + juce::String (std::strerror (errno)));
-    if (! S_ISDIR (info.st_mode))
-        return "the data folder " + quoted (folder) + " is not a folder";
-    const bool slashed = options.dataDir.endsWithChar ('/');
-    if ((size_t) options.dataDir.getNumBytesAsUTF8() + (slashed ? 0 : 1) >= dataDirCapacity)
-        return "the data folder's path " + quoted (folder) + " is longer than " +
-               juce::String ((int) dataDirCapacity - 2) + " bytes";
-    return {};
+    const auto data = dataFolderOf (options);
+    const auto problem = dataFolderProblem (data);
+    // The environment is not on the command line: say where the name came from.
+    if (problem.isNotEmpty() && data.fromEnvironment)
+        return "HALVORN1X_DATA_DIR: " + problem;
+    return problem;
 }
 
 juce::String clashProblem (const RenderOptions& options, int dumpDescriptor)
@@ -118,7 +236,7 @@ juce::String clashProblem (const RenderOptions& options, int dumpDescriptor)
     add (inputs, "the state file", options.stateFile);
     add (inputs, "the patch file", options.patchFile);
     add (inputs, "the SysEx file", options.sysexFile);
-    const auto dataFolder = dataFolderOf (options);
+    const auto dataFolder = dataFolderOf (options).folder;
     add (inputs, "the data folder's Config.ini", dataFolder.getChildFile ("Config.ini"));
     add (inputs, "the start-up patch", dataFolder.getChildFile ("Patches/Hint.repatch"));
 

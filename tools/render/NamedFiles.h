@@ -4,9 +4,21 @@
 
 namespace render
 {
-// Why the data folder of options cannot be used: a --data-dir that is not a
-// folder, or whose path the processor could not hold (it would fall back to
-// the default folder); empty when it can, or when none is named.
+// The file a command-line path stands for, as the system finds it: the
+// folders on the way are resolved one by one, links included, before `..`
+// is applied, so `lnk/../x` is beside lnk's target, not beside lnk. The last
+// name stays as given (a link there is still a link). A relative path is
+// taken against the current folder. Past a folder that is not there,
+// `.` and `..` are dropped: the system finds nothing by such a path, and
+// neither does the result.
+juce::File fileAsTheSystemFinds (const juce::String& path);
+
+// Why the data folder the processor will read cannot be used: one named by
+// --data-dir or HALVORN1X_DATA_DIR that is not an existing folder, or whose
+// path the processor could not hold (it would fall back to the default
+// folder); any data folder that is there but cannot be read, or whose
+// Config.ini or start-up patch is there but cannot be read. Empty when it
+// can be used, or when the default folder is not there.
 juce::String dataDirProblem (const RenderOptions& options);
 
 // Why the outputs of options cannot be written: one of them is one of the

@@ -5,6 +5,7 @@
 #include "OutputFiles.h"
 #include "PluginProcessor.h"
 #include "SoundInputs.h"
+#include "state/StaleTemporaries.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -134,6 +135,11 @@ RenderResult renderOffline (const RenderOptions& options, SentMidiWriter* dump)
 
     if (auto problem = optionsProblem (options); problem.isNotEmpty())
         return failed (problem);
+    // The sweeps of the output folders and of the processor's start-up leave
+    // the inputs alone, even one named like a leftover.
+    const KeptFromSweeps namedInputs (
+        { options.midiInput.getFullPathName().toStdString(), options.stateFile.getFullPathName().toStdString(),
+          options.patchFile.getFullPathName().toStdString(), options.sysexFile.getFullPathName().toStdString() });
     removeStaleOutputTemporaries (options);
 
     // The file's bytes are let go once its events are placed.

@@ -2,6 +2,7 @@
 
 #include "PluginProcessor.h"
 #include "state/FileBytes.h"
+#include "state/PatchFile.h"
 #include "state/StateBlockReader.h"
 #include "state/StateFile.h"
 
@@ -72,7 +73,7 @@ juce::String applySoundInputs (PluginProcessor& processor, const RenderOptions& 
             case PluginProcessor::PatchLoad::loaded:
                 break;
             case PluginProcessor::PatchLoad::notAPatch:
-                return quoted (options.patchFile) + " is not a patch file: it holds no <Value element";
+                return quoted (options.patchFile) + " is not a patch file: " + notAPatchReason;
             case PluginProcessor::PatchLoad::notOpened:
                 return "cannot read patch file " + quoted (options.patchFile);
         }

@@ -154,9 +154,9 @@ TEST_F (Executable, anOutputThatIsAnInputOrADataFolderThatIsNoneExitsWithTwo)
         juce::String error;
     } cases[] = {
         { { "--midi-out", "alias/song.mid", "song.mid", "out.wav" },
-          "the MIDI output '" + path + "/alias/song.mid' is the MIDI file '" + path + "/song.mid'" },
+          "the MIDI output '" + path + "/song.mid' is the MIDI file '" + path + "/song.mid'" },
         { { "--patch", "/proc/self/cwd/p.wav", "song.mid", "p.wav" },
-          "the WAV output '" + path + "/p.wav' is the patch file '/proc/self/cwd/p.wav'" },
+          "the WAV output '" + path + "/p.wav' is the patch file '" + path + "/p.wav'" },
         { { "--data-dir", "missing", "song.mid", "out.wav" }, "the data folder '" + path + "/missing' does not exist" },
         { { "--data-dir", "song.mid", "song.mid", "out.wav" },
           "the data folder '" + path + "/song.mid' is not a folder" },
@@ -182,6 +182,47 @@ TEST_F (Executable, aStateBlockTheReaderRefusesExitsWithOne)
     const auto run = runTool (withDataDir ({ "--state", file ("loop.state").getFullPathName(), midi.getFullPathName(),
                                              file ("out.wav").getFullPathName() }));
     EXPECT_EQ (run.exitCode, 1);
+    EXPECT_FALSE (file ("out.wav").exists());
+}
+
+// Paths are taken as a shell takes them: lnk/../x is beside lnk's target,
+// for the outputs and the inputs alike.
+TEST_F (Executable, aPathThroughALinkAndDotDotMeansWhatTheSystemFindsThere)
+{
+    const test::CurrentFolder here (folder);
+    ASSERT_TRUE (file ("sub/deep").createDirectory().wasOk());
+    ASSERT_TRUE (makeLink ("sub/deep", file ("lnk").getFullPathName().toStdString()));
+
+    auto run = runTool (withDataDir ({ "song.mid", "lnk/../x.wav" }));
+    EXPECT_EQ (run.exitCode, 0);
+    EXPECT_TRUE (file ("sub/x.wav").existsAsFile());
+    EXPECT_FALSE (file ("x.wav").exists());
+
+    // sub/song.mid is not there, whatever is here.
+    run = runTool (withDataDir ({ "lnk/../song.mid", "y.wav" }));
+    EXPECT_EQ (run.exitCode, 1);
+    EXPECT_FALSE (file ("y.wav").exists());
+
+    // A new file in sub, not this song.
+    run = runTool (withDataDir ({ "--midi-out", "lnk/../song.mid", "song.mid", "z.wav" }));
+    EXPECT_EQ (run.exitCode, 0);
+    EXPECT_TRUE (file ("sub/song.mid").existsAsFile());
+}
+
+// A data folder named in the environment that is not there is refused as
+// one named by --data-dir is, rather than rendered with the start values.
+TEST_F (Executable, aDataFolderFromTheEnvironmentThatIsNotThereExitsWithTwo)
+{
+    const auto missing = file ("missing").getFullPathName();
+    render::Run run;
+    {
+        const test::DataDirEnvironment named (missing.toRawUTF8());
+        run = runTool ({ midi.getFullPathName(), file ("out.wav").getFullPathName() },
+                       juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+    }
+    EXPECT_EQ (run.exitCode, 2);
+    EXPECT_TRUE (run.standardOutput.contains ("HALVORN1X_DATA_DIR: the data folder '" + missing + "' does not exist"))
+        << run.standardOutput;
     EXPECT_FALSE (file ("out.wav").exists());
 }
 

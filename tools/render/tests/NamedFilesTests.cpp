@@ -1,9 +1,14 @@
 #include "CommandLine.h"
+#include "NamedFiles.h"
 #include "RenderTestSupport.h"
 #include "SpecialFiles.h"
+#include "TemporaryFiles.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace render
@@ -161,7 +166,7 @@ TEST_F (NamedFiles, anOutputIsNeitherAnInputNorTheOtherOutputUnderAnyName)
     const ClashCase cases[] = {
         // A name through a link to the folder, /proc/self/cwd, ./ and ..
         { "--midi-out alias/in.mid in.mid out.wav", "the MIDI output '", "the MIDI file '" },
-        { "--patch /proc/self/cwd/p.wav in.mid p.wav", "the WAV output '", "the patch file '/proc/self/cwd/p.wav'" },
+        { "--patch /proc/self/cwd/p.wav in.mid p.wav", "the WAV output '", "the patch file '" },
         { "/proc/self/cwd/in.mid in.mid.wav --midi-out ./in.mid", "the MIDI output '", "the MIDI file '" },
         { "--state s.mid --midi-out ./s.mid in.mid out.wav", "the MIDI output '", "the state file '" },
         { "--sysex tone.syx --midi-out " + up + "tone.syx in.mid out.wav", "the MIDI output '", "the SysEx file '" },
@@ -173,9 +178,12 @@ TEST_F (NamedFiles, anOutputIsNeitherAnInputNorTheOtherOutputUnderAnyName)
         { "--patch p.wav --midi-out alias/sent.mid alias/in.mid alias/new.wav", nullptr, nullptr },
         { "--patch p.wav in.mid copy.wav", nullptr, nullptr },
         { "--patch sub/tone.wav in.mid tone.wav", nullptr, nullptr },
-        // `..` is taken on the name, which is where the render writes:
-        // inner/../tone.wav is tone.wav here, not sub/tone.wav.
-        { "--patch sub/tone.wav in.mid inner/../tone.wav", nullptr, nullptr },
+        // `..` is taken where the system takes it, after the link:
+        // inner/../tone.wav is sub/tone.wav, not tone.wav here.
+        { "--patch sub/tone.wav in.mid inner/../tone.wav", "the WAV output '", "the patch file '" },
+        { "--patch p.wav in.mid inner/../p.wav", nullptr, nullptr },
+        // A new file where the system would make it.
+        { "--midi-out inner/../in.mid in.mid out.wav", nullptr, nullptr },
     };
     for (const auto& c : cases)
     {
@@ -256,6 +264,133 @@ TEST_F (NamedFiles, theDataFolderMustBeAFolderThatTheProcessorCanHold)
         o.dataDir = c.dataDir;
         const auto problem = optionsProblem (o);
         EXPECT_TRUE (c.error.isEmpty() ? problem.isEmpty() : problem.contains (c.error)) << problem;
+    }
+}
+
+// Every path on the command line stands for what the system finds there:
+// the folders on the way are followed, links included, before `..` applies.
+TEST_F (NamedFiles, aPathIsTheFileTheSystemFindsThere)
+{
+    char* real = realpath (folder.getFullPathName().toRawUTF8(), nullptr);
+    ASSERT_NE (real, nullptr);
+    const juce::String here = real;
+    std::free (real);
+
+    const struct
+    {
+        juce::String path;
+        juce::String file; // the full path it stands for
+    } cases[] = {
+        { "inner/../tone.wav", here + "/sub/tone.wav" },
+        { "inner/../in.mid", here + "/sub/in.mid" }, // not there: nothing is read
+        { "inner/..", here + "/sub" },
+        { "alias/alias/in.mid", here + "/in.mid" },
+        { "./sub//tone.wav", here + "/sub/tone.wav" },
+        { juce::String (path ("inner")) + "/../../p.wav", here + "/p.wav" },
+        { "/proc/self/cwd/p.wav", here + "/p.wav" },
+        // The last name stays a name: a link there is the link.
+        { "inner", here + "/inner" },
+        { "alias/inner", here + "/inner" },
+        // Past what is not there, or not a folder, the system finds nothing.
+        { "missing/../in.mid", here + "/missing/in.mid" },
+        { "in.mid/../p.wav", here + "/in.mid/p.wav" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.path);
+        EXPECT_EQ (fileAsTheSystemFinds (c.path).getFullPathName(), c.file);
+    }
+}
+
+TEST_F (NamedFiles, theCommandLineTakesPathsAsTheSystemDoes)
+{
+    const auto line = parse ("--state inner/../s.mid --patch inner/../p.wav --sysex inner/../tone.syx "
+                             "--midi-out inner/../sent.mid --data-dir inner/.. inner/../in.mid inner/../x.wav");
+    EXPECT_TRUE (line.error.isEmpty()) << line.error;
+    const auto sub = file ("sub");
+    EXPECT_EQ (line.options.midiInput, sub.getChildFile ("in.mid"));
+    EXPECT_EQ (line.options.wavOutput, sub.getChildFile ("x.wav"));
+    EXPECT_EQ (line.options.midiOutput, sub.getChildFile ("sent.mid"));
+    EXPECT_EQ (line.options.stateFile, sub.getChildFile ("s.mid"));
+    EXPECT_EQ (line.options.patchFile, sub.getChildFile ("p.wav"));
+    EXPECT_EQ (line.options.sysexFile, sub.getChildFile ("tone.syx"));
+    EXPECT_EQ (line.options.dataDir, sub.getFullPathName());
+}
+
+// A data folder named in the environment is checked as --data-dir is: the
+// render must not go on with the start values for want of it.
+TEST_F (NamedFiles, theDataFolderFromTheEnvironmentMustBeAFolder)
+{
+    const struct
+    {
+        const char* dataDir;
+        juce::String error; // empty when accepted
+    } cases[] = {
+        { "missing", "HALVORN1X_DATA_DIR: the data folder '" + path ("missing") + "' does not exist" },
+        { "in.mid", "HALVORN1X_DATA_DIR: the data folder '" + path ("in.mid") + "' is not a folder" },
+        { "data", "" },
+        { "inner/../../data", "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.dataDir);
+        const test::DataDirEnvironment environment (c.dataDir);
+        const auto error = parse ("in.mid out.wav").error;
+        EXPECT_EQ (error, c.error);
+
+        auto o = optionsFor (file ("in.mid"), file ("new.wav"));
+        o.dataDir = {};
+        EXPECT_EQ (optionsProblem (o), c.error);
+    }
+
+    // --data-dir comes first, as it sets the variable for the processor.
+    const test::DataDirEnvironment environment ("missing");
+    EXPECT_TRUE (parse ("--data-dir data in.mid out.wav").error.isEmpty());
+}
+
+// What the processor would skip without a word, a data folder it cannot
+// read or a Config.ini or start-up patch it cannot open, is an error: the
+// render is not what was asked for. A Config.ini or patch that is not there
+// is none.
+TEST_F (NamedFiles, theDataFolderAndItsFilesMustBeReadable)
+{
+    ASSERT_TRUE (file ("bare").createDirectory().wasOk());
+    ASSERT_TRUE (file ("folder-patch/Patches/Hint.repatch").createDirectory().wasOk());
+    const struct
+    {
+        const char* dataDir;
+        const char* lockedPath; // made mode 000; null for none
+        juce::String error;     // empty when accepted
+    } cases[] = {
+        { "data", "data", "the data folder '" + path ("data") + "' cannot be read: Permission denied" },
+        { "data", "data/Config.ini",
+          "cannot read the data folder's Config.ini '" + path ("data/Config.ini") + "': Permission denied" },
+        { "data", "data/Patches/Hint.repatch",
+          "cannot read the start-up patch '" + path ("data/Patches/Hint.repatch") + "': Permission denied" },
+        { "data", "data/Patches",
+          "cannot read the start-up patch '" + path ("data/Patches/Hint.repatch") + "': Permission denied" },
+        { "folder-patch", nullptr,
+          "cannot read the start-up patch '" + path ("folder-patch/Patches/Hint.repatch") + "': is a folder" },
+        { "bare", nullptr, "" },
+        { "data", nullptr, "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.dataDir) + " " + (c.lockedPath != nullptr ? c.lockedPath : ""));
+        const auto locked = c.lockedPath != nullptr ? path (c.lockedPath) : std::string();
+        const mode_t mode = locked.empty() ? 0 : modeOf (locked);
+        ASSERT_TRUE (locked.empty() || chmod (locked.c_str(), 0) == 0);
+
+        for (const bool environment : { false, true })
+        {
+            const test::DataDirEnvironment named (environment ? c.dataDir : nullptr);
+            const auto arguments =
+                (environment ? "" : "--data-dir " + juce::String (c.dataDir) + " ") + "in.mid out.wav";
+            const auto expected = c.error.isEmpty() || ! environment ? c.error : "HALVORN1X_DATA_DIR: " + c.error;
+            EXPECT_TRUE (withoutRootPrivileges ([&] { return parse (arguments).error == expected; }))
+                << arguments << " should give: " << expected;
+        }
+        ASSERT_TRUE (locked.empty() || chmod (locked.c_str(), mode) == 0);
     }
 }
 } // namespace

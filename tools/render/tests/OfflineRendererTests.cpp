@@ -2,9 +2,12 @@
 #include "RenderTestSupport.h"
 #include "SpecialFiles.h"
 #include "TemporaryFiles.h"
+#include "state/PatchFile.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unistd.h>
 
 namespace render
 {
@@ -370,6 +373,28 @@ TEST_F (OfflineRender, failsWithAReasonAndCreatesNoFile)
 }
 
 // A refused input names what it is, not just that it could not be read.
+// A refused patch is refused in words true of it, whatever form its text
+// has: values in another form than the writer's, in another file, or none.
+TEST_F (OfflineRender, aRefusedPatchIsToldWhyInTrueWords)
+{
+    const std::string texts[] = {
+        "<ZivarazIzazi><Value property=\"vcffreq\" type=\"number\">40</Value></ZivarazIzazi>",
+        "<ZivarazIzazi>\n<Value>\n<property>vcffreq</property>\n<value>40</value>\n</Value>\n</ZivarazIzazi>\n",
+        "MidiMapSize = 128\n-1\n",
+        "\n",
+    };
+    for (const auto& text : texts)
+    {
+        SCOPED_TRACE (text);
+        auto o = optionsFor (midi, file ("out.wav"));
+        o.patchFile = file ("refused.repatch");
+        writeBytes (o.patchFile, std::vector<uint8_t> (text.begin(), text.end()));
+        const auto result = renderOffline (o);
+        EXPECT_EQ (result.error, "'" + o.patchFile.getFullPathName() + "' is not a patch file: " + notAPatchReason);
+        EXPECT_FALSE (o.wavOutput.exists());
+    }
+}
+
 TEST_F (OfflineRender, anInputThatIsNoFileSaysWhatItIs)
 {
     struct Case
@@ -489,6 +514,71 @@ TEST_F (OfflineRender, removesStaleTemporaryFilesBesideItsOutputs)
         EXPECT_EQ (namesIn (wavFolder), expected);
         EXPECT_EQ (namesIn (midiFolder), std::vector<std::string> { "sent.mid" });
         EXPECT_EQ (test::readWav (o.wavOutput).frames, 22050 + 4410);
+    }
+}
+
+// An input named like a leftover is what a user wants back (a save cut
+// short may hold it whole): neither the sweep of the output folders nor the
+// processor's own at start-up removes it, also under another name, while
+// a stale leftover nobody named beside it still goes.
+TEST_F (OfflineRender, keepsEveryInputNamedLikeALeftover)
+{
+    const auto data = file ("data");
+    const auto patches = data.getChildFile ("Patches");
+    ASSERT_TRUE (patches.createDirectory().wasOk());
+    const std::string patchText =
+        "<ZivarazIzazi>\n <Value property=\"vcffreq\" type=\"number\" >\n 40\n </Value>\n</ZivarazIzazi>\n";
+    const std::vector<uint8_t> patchBytes (patchText.begin(), patchText.end());
+    const std::vector<uint8_t> tone (36, 0x20);
+    const auto sysexBytes = test::aprFile (tone);
+    juce::XmlElement state ("MYPLUGINSETTINGS");
+    state.setAttribute ("transmitSysex", 1);
+
+    enum Role
+    {
+        midiFile,
+        sysex,
+        patch,
+        savedState
+    };
+    const struct
+    {
+        Role role;
+        juce::File input;
+        std::vector<uint8_t> bytes;
+        const char* otherName; // a hard link the command line names it by; null: its own name
+    } cases[] = {
+        { midiFile, file (temporaryNameOf ("song.wav")), bytesOf (midi), nullptr },
+        { sysex, file (temporaryNameOf ("x.syx")), sysexBytes, nullptr },
+        { patch, patches.getChildFile (temporaryNameOf ("Mine.repatch", "00000000000000ff")), patchBytes, nullptr },
+        { savedState, data.getChildFile (temporaryNameOf ("saved.state", "00000000000000ee")), test::stateBlock (state),
+          nullptr },
+        { midiFile, file (temporaryNameOf ("take.wav")), bytesOf (midi), "take.mid" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.input.getFileName());
+        writeBytes (c.input, c.bytes);
+        ASSERT_TRUE (backdate (c.input.getFullPathName().toStdString(), 180));
+        const auto leftover = c.input.getSiblingFile (temporaryNameOf ("other.wav", "1111111111111111"));
+        ASSERT_TRUE (leftover.replaceWithText ("partial"));
+        ASSERT_TRUE (backdate (leftover.getFullPathName().toStdString(), 180));
+
+        auto named = c.input;
+        if (c.otherName != nullptr)
+        {
+            named = file (c.otherName);
+            ASSERT_EQ (link (c.input.getFullPathName().toRawUTF8(), named.getFullPathName().toRawUTF8()), 0);
+        }
+        auto o = optionsFor (c.role == midiFile ? named : midi, file ("song.wav"));
+        (c.role == sysex   ? o.sysexFile
+         : c.role == patch ? o.patchFile
+                           : o.stateFile) = c.role == midiFile ? juce::File() : named;
+        const auto result = renderOffline (o);
+        EXPECT_TRUE (result.succeeded()) << result.error;
+        EXPECT_EQ (bytesOf (c.input), c.bytes);
+        EXPECT_FALSE (leftover.exists());
+        c.input.deleteFile();
     }
 }
 

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,32 @@ public:
 
 private:
     juce::File previous;
+};
+
+// Sets or clears HALVORN1X_DATA_DIR while it lives.
+class DataDirEnvironment
+{
+public:
+    explicit DataDirEnvironment (const char* value)
+    {
+        if (const char* old = std::getenv (name))
+            previous = old;
+        if (value != nullptr)
+            setenv (name, value, 1);
+        else
+            unsetenv (name);
+    }
+    ~DataDirEnvironment()
+    {
+        if (previous)
+            setenv (name, previous->c_str(), 1);
+        else
+            unsetenv (name);
+    }
+
+private:
+    static constexpr const char* name = "HALVORN1X_DATA_DIR";
+    std::optional<std::string> previous;
 };
 
 // A message the processor sent, at its sample position in the whole render.
@@ -230,9 +259,10 @@ inline void writeBytes (const juce::File& f, const std::vector<uint8_t>& bytes)
 // An Alpha Juno all-parameters file: header, 36 tone bytes, F7.
 inline std::vector<uint8_t> aprFile (const std::vector<uint8_t>& tone)
 {
-    std::vector<uint8_t> bytes { 0xF0, 0x41, 0x35, 0x00, 0x23, 0x20, 0x01 };
-    bytes.insert (bytes.end(), tone.begin(), tone.end());
-    bytes.push_back (0xF7);
+    const uint8_t header[] = { 0xF0, 0x41, 0x35, 0x00, 0x23, 0x20, 0x01 };
+    std::vector<uint8_t> bytes (sizeof (header) + tone.size() + 1, 0xF7);
+    std::copy (std::begin (header), std::end (header), bytes.begin());
+    std::copy (tone.begin(), tone.end(), bytes.begin() + sizeof (header));
     return bytes;
 }
 
