@@ -63,6 +63,32 @@ const char* savedExtension (int id)
     }
 }
 
+// `file` in the nearest of its folders that exists. A save that failed for
+// want of its folder (a '/' typed in the name makes one) becomes the dialogs'
+// starting file; in the missing folder they would show nothing and offer no
+// way to make it. The browsers open in the file's folder with its name typed.
+juce::File inExistingFolder (const juce::File& file)
+{
+    if (file.getFullPathName().isEmpty())
+        return file;
+    juce::File folder = file.getParentDirectory();
+    while (! folder.isDirectory() && folder != folder.getParentDirectory())
+        folder = folder.getParentDirectory();
+    return folder == file.getParentDirectory() ? file : folder.getChildFile (file.getFileName());
+}
+
+// Why a patch save failed, short enough to leave the display's line readable.
+// A missing folder is named as such: the system's words for it ("No such file
+// or directory") would seem to speak of the file the save was to make.
+juce::String saveFailureReason (const juce::File& file, std::string writerReason)
+{
+    if (! file.getParentDirectory().isDirectory())
+        return "no such folder";
+    if (! writerReason.empty() && writerReason[0] >= 'A' && writerReason[0] <= 'Z')
+        writerReason[0] = (char) (writerReason[0] - 'A' + 'a');
+    return juce::String::fromUTF8 (pathBytesAsUtf8 (writerReason.c_str()).c_str());
+}
+
 // JUCE's own overwrite question, for a name the browser did not see.
 PlayerDialogs::YesNoQuestion overwriteQuestion (const juce::File& file)
 {
@@ -221,8 +247,8 @@ void PluginEditor::chooseSize (int id)
 
 PlayerDialogs::FileQuestion PluginEditor::fileQuestion (int id) const
 {
-    const juce::File patchFile =
-        currentPatchFile.getFullPathName().isEmpty() ? pluginProcessor->patchesDir : currentPatchFile;
+    const juce::File startFile = inExistingFolder (currentPatchFile);
+    const juce::File patchFile = startFile.getFullPathName().isEmpty() ? pluginProcessor->patchesDir : startFile;
     constexpr int openOne = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
     constexpr int openSeveral = openOne | juce::FileBrowserComponent::canSelectMultipleItems;
     constexpr int save = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
@@ -239,9 +265,9 @@ PlayerDialogs::FileQuestion PluginEditor::fileQuestion (int id) const
         case savePatch:
             return { "Save Patch...", withExtension (patchFile, ".repatch"), "*.repatch", save, q.native };
         case importSysex:
-            return { "Import Sysex", currentPatchFile, "*.syx", openOne, q.native };
+            return { "Import Sysex", startFile, "*.syx", openOne, q.native };
         case exportSysex:
-            return { "Export Sysex", withExtension (currentPatchFile, ".syx"), "*.syx", save, q.native };
+            return { "Export Sysex", withExtension (startFile, ".syx"), "*.syx", save, q.native };
         case loadMidiMap:
             return { "Load MidiCC Map", pluginProcessor->patchesDir, "*.map", openOne, q.native };
         default:
@@ -321,13 +347,20 @@ void PluginEditor::movePatchFolder (const juce::File& folder)
     patchList.refresh();
 }
 
-// A saved patch is named as loading its file would name it.
+// A saved patch is named as loading its file would name it. A failed save
+// names the patch without the extension every patch file carries, leaving
+// the display's one line room for the reason.
 void PluginEditor::savePatchFile (const std::string& path)
 {
-    if (writePatchFile (*pluginProcessor->engine, path.c_str()))
+    std::string reason;
+    if (writePatchFile (*pluginProcessor->engine, path.c_str(), &reason))
+    {
         namePatchAfter (path);
-    else
-        showHeldMessage ("Could not save " + currentPatchFile.getFileName(), 50);
+        return;
+    }
+    showHeldMessage ("Could not save " + currentPatchFile.getFileNameWithoutExtension() + ": " +
+                         saveFailureReason (currentPatchFile, reason),
+                     50);
 }
 
 void PluginEditor::importSysexFile (const std::string& path)

@@ -27,8 +27,10 @@ std::string patchFileText (AlphaJuno& engine);
 // Saves patchFileText (engine) to `path` through replaceFileWith, so a failed
 // save leaves any earlier file whole. When anything fails (no folder, a folder
 // or a read-only file in the way, a write or the replacing), "Could not open
-// output file:<path>" goes to standard output and the result is false.
-bool writePatchFile (AlphaJuno& engine, const char* path);
+// output file:<path>" goes to standard output and the result is false;
+// `reason`, when given, then takes the writer's words for why (the system's,
+// such as "Permission denied", or "is a folder").
+bool writePatchFile (AlphaJuno& engine, const char* path, std::string* reason = nullptr);
 
 // What a patch file sets, by parameter number.
 struct PatchFileValues

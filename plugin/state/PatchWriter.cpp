@@ -79,13 +79,19 @@ std::string patchFileText (AlphaJuno& engine)
     return text;
 }
 
-bool writePatchFile (AlphaJuno& engine, const char* path)
+bool writePatchFile (AlphaJuno& engine, const char* path, std::string* reason)
 {
     const std::string text = patchFileText (engine);
     if (path == nullptr)
+    {
+        if (reason != nullptr)
+            *reason = "no file name";
         return false;
+    }
     const auto written = replaceFileWith (path, text.data(), text.size());
     if (! written.ok())
         std::printf ("Could not open output file:%s\n", path);
+    if (reason != nullptr)
+        *reason = written.reason;
     return written.ok();
 }

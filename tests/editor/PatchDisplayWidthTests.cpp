@@ -1,9 +1,10 @@
 // The shipped panel's patch display holds its own texts whole at every size:
 // the start-up text, every shipped patch's line, a six-note chord after the
-// longest name and the MIDI-learn prompt of every parameter.
+// longest name, the MIDI-learn prompt of every parameter and a failed save.
 
 #include "EditorHarness.h"
 
+#include "PatchMenu.h"
 #include "ScriptedDialogs.h"
 #include "tables/ParameterTable.h"
 #include "tables/PatchDisplayArea.h"
@@ -110,6 +111,15 @@ protected:
             }
         }
         p.midiLearnEnabled = 0;
+
+        // A save into a folder that does not exist ("AC/DC Lead" typed),
+        // held with its reason.
+        ScriptedDialogs dialogs;
+        dialogs.fileAnswers.push_back ({ harness.data.file ("Patches/AC/DC Lead") });
+        editor.dialogs = &dialogs;
+        editor.showPatchMenuHalvorn (patch_menu::savePatch, &editor);
+        editor.dialogs = &PlayerDialogs::juceDialogs();
+        texts.insert (editor.patchDisplay->text);
         return texts;
     }
 

@@ -8,11 +8,13 @@
 #include "PatchMenu.h"
 #include "mts/MTSLibrary.h"
 #include "state/AlphaJunoSysex.h"
+#include "state/AtomicFile.h"
 #include "state/PatchFile.h"
 #include "tables/SysexMap.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -552,7 +554,7 @@ TEST_F (PatchMenu, AFailedSaveIsReportedAndHeld)
     EXPECT_NE (out.find ("Could not open output file:" + target.getFullPathName().toStdString() + "\n"),
                std::string::npos);
     EXPECT_FALSE (target.exists());
-    EXPECT_EQ (editor.patchDisplay->text, "Could not save DC Lead.repatch");
+    EXPECT_EQ (editor.patchDisplay->text, "Could not save DC Lead: no such folder");
     EXPECT_EQ (editor.displayMode, 100);
     EXPECT_EQ (editor.displayTicks, 50);
     EXPECT_STREQ (p.engine->patchName, "Init Patch");
@@ -568,12 +570,74 @@ TEST_F (PatchMenu, AFailedSaveIsReportedAndHeld)
     file ("Bank/Mine.repatch").createDirectory();
     dialogs.fileAnswers.push_back ({ file ("Bank/Mine.repatch") });
     editor.showPatchMenuHalvorn (savePatch, &editor);
-    EXPECT_EQ (editor.patchDisplay->text, "Could not save Mine.repatch");
+    EXPECT_EQ (editor.patchDisplay->text, "Could not save Mine: is a folder");
     EXPECT_TRUE (file ("Bank/Mine.repatch").isDirectory());
     EXPECT_EQ (p.patchesDir, file ("Bank"));
     EXPECT_EQ (editor.patchList.getDirectory(), file ("Bank"));
     waitForList (editor);
     EXPECT_EQ (folderEntries (editor), std::vector<std::string> { "Lead" });
+
+    // The system's own words, as the rest of the line writes them: a disk
+    // that fills up as the file is put in place.
+    const PlacementCalls diskFull { systemPlacementCalls().link,
+                                    [] (const char*, const char*)
+                                    {
+                                        errno = ENOSPC;
+                                        return -1;
+                                    },
+                                    systemPlacementCalls().syncFolder };
+    usePlacementCalls (&diskFull);
+    dialogs.fileAnswers.push_back ({ file ("Bank/Full") });
+    editor.showPatchMenuHalvorn (savePatch, &editor);
+    usePlacementCalls (nullptr);
+    EXPECT_EQ (editor.patchDisplay->text, "Could not save Full: no space left on device");
+    EXPECT_EQ (editor.displayTicks, 50);
+    EXPECT_FALSE (file ("Bank/Full.repatch").exists());
+}
+
+// A save that failed for want of its folder leaves the file it named as the
+// dialogs' starting file; they start in the nearest of its folders that
+// exists, with the name as typed, and a second save from there succeeds.
+TEST_F (PatchMenu, AfterASaveIntoAMissingFolderTheDialogsStartInOneThatExists)
+{
+    auto& editor = open();
+    auto& p = harness.processor();
+    file ("Patches/a").createDirectory();
+
+    struct Case
+    {
+        const char* typed; // as the browser returns it
+        const char* start; // the folder the next dialogs start in
+    };
+    for (const Case& c : { Case { "Patches/AC/DC Lead", "Patches" }, Case { "Patches/a/b/c/Deep", "Patches/a" } })
+    {
+        const auto typed = file (c.typed);
+        const auto patchFolder = p.patchesDir;
+        dialogs.fileAnswers.push_back ({ typed });
+        no_patch::printedBy ([&] { editor.showPatchMenuHalvorn (savePatch, &editor); });
+        EXPECT_EQ (editor.patchDisplay->text, "Could not save " + typed.getFileName() + ": no such folder");
+        EXPECT_EQ (editor.currentPatchFile, typed.getSiblingFile (typed.getFileName() + ".repatch")) << c.typed;
+        EXPECT_EQ (p.patchesDir, patchFolder) << c.typed;
+
+        // Load, import and export cancelled, then the save taken as offered.
+        const auto start = file (c.start).getChildFile (typed.getFileName());
+        const auto saved = start.withFileExtension ("repatch");
+        dialogs.fileQuestions.clear();
+        for (const int id : { loadPatch, importSysex, exportSysex })
+            editor.showPatchMenuHalvorn (id, &editor);
+        dialogs.fileAnswers.push_back ({ saved });
+        editor.showPatchMenuHalvorn (savePatch, &editor);
+
+        ASSERT_EQ (dialogs.fileQuestions.size(), 4u);
+        const auto startOf = [&] (size_t i) { return dialogs.fileQuestions[i].initial.getFullPathName(); };
+        EXPECT_EQ (startOf (0), saved.getFullPathName());
+        EXPECT_EQ (startOf (1), saved.getFullPathName());
+        EXPECT_EQ (startOf (2), start.withFileExtension ("syx").getFullPathName());
+        EXPECT_EQ (startOf (3), saved.getFullPathName());
+        EXPECT_TRUE (saved.existsAsFile()) << c.typed;
+        EXPECT_STREQ (p.engine->patchName, typed.getFileName().toRawUTF8());
+        EXPECT_EQ (p.patchesDir, file (c.start));
+    }
 }
 
 TEST_F (PatchMenu, SaveDialogsNeverStartOnAFileOfTheOtherKind)

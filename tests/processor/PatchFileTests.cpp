@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -75,11 +76,13 @@ TEST (PatchWriter, unopenablePathIsReportedAndWritesNothing)
 
     std::fflush (stdout);
     testing::internal::CaptureStdout();
-    const bool written = writePatchFile (s.engine, path.c_str());
+    std::string reason;
+    const bool written = writePatchFile (s.engine, path.c_str(), &reason);
     const auto out = testing::internal::GetCapturedStdout();
 
     EXPECT_FALSE (written);
     EXPECT_EQ (out, "Could not open output file:" + path + "\n");
+    EXPECT_EQ (reason, std::strerror (ENOENT)); // the system's words for the caller
     EXPECT_FALSE (s.data.file ("missing-folder").exists());
     EXPECT_EQ (s.engine.params[48], 3.0f); // the chord copy still happened
 }
@@ -97,7 +100,9 @@ TEST (PatchWriter, replacesAnOldFileWholeAndReportsAFailedReplace)
     // A folder in the way stays, and nothing is left beside it.
     s.data.file ("folder.repatch").createDirectory();
     const auto folderPath = s.data.path() + "folder.repatch";
-    EXPECT_FALSE (writePatchFile (s.engine, folderPath.c_str()));
+    std::string reason;
+    EXPECT_FALSE (writePatchFile (s.engine, folderPath.c_str(), &reason));
+    EXPECT_EQ (reason, "is a folder");
     EXPECT_TRUE (s.data.file ("folder.repatch").isDirectory());
     EXPECT_EQ (s.data.file ("").getNumberOfChildFiles (
                    juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"),
