@@ -126,8 +126,10 @@ juce::String optionsProblem (const RenderOptions& o)
 RenderResult renderOffline (const RenderOptions& options, SentMidiWriter* dump)
 {
     RenderResult result;
-    auto failed = [&result] (const juce::String& error)
+    auto failed = [&result, dump] (const juce::String& error)
     {
+        if (dump != nullptr)
+            dump->flush();
         result.error = error;
         return result;
     };

@@ -25,7 +25,7 @@ juce::String optionsProblem (const RenderOptions& options);
 // existing file as it was and creates none.
 //
 // The MIDI the processor sends is not kept: each message goes to the MIDI
-// output file as it comes, and to dump when one is given (--dump-midi).
-// Whatever dump took before an error stays with it.
+// output file as it comes, and to dump when one is given (--dump-midi). On
+// an error, dump is flushed: whatever it took stays with it.
 RenderResult renderOffline (const RenderOptions& options, SentMidiWriter* dump = nullptr);
 } // namespace render
