@@ -585,5 +585,57 @@ TEST_F (OfflineRender, aWriteThatFailsLeavesTheDumpOfEveryMessageTaken)
     EXPECT_TRUE (dump.text() == expected.toString().toStdString());
 }
 
+// Each output replaces its file whole or not at all, the WAV first: a MIDI
+// output that cannot replace its file leaves the old one beside the new WAV,
+// and the error names it.
+TEST_F (OfflineRender, theWavReplacesItsFileBeforeTheMidiOutput)
+{
+    const std::vector<uint8_t> old { 'o', 'l', 'd' };
+    writeBytes (file ("out.wav"), old);
+    writeBytes (file ("sent.mid"), old);
+    auto o = optionsFor (midi, file ("out.wav"));
+    o.midiOutput = file ("sent.mid");
+    o.tailSeconds = 0.1;
+
+    WatchedPlacement placement;
+    // Another process takes the MIDI output's new file just before its rename.
+    placement.atRename = [] (const std::string& temporary)
+    {
+        if (temporary.find (temporaryNamePrefix ("sent.mid")) != std::string::npos)
+            unlink (temporary.c_str());
+    };
+    const auto result = renderOffline (o);
+    EXPECT_TRUE (result.error.startsWith ("cannot replace '" + o.midiOutput.getFullPathName() + "'")) << result.error;
+    EXPECT_EQ (test::readWav (o.wavOutput).frames, 22050 + 4410);
+    EXPECT_EQ (bytesOf (o.midiOutput), old);
+    EXPECT_EQ (namesIn (folder),
+               (std::vector<std::string> { "data", "out.wav", "pipe", "sent.mid", "song.mid", "zero" }));
+}
+
+// A file that replaced its target but whose folder could not be synced
+// stands new, and the MIDI output still follows the WAV: the render fails
+// saying which file may not survive a power cut.
+TEST_F (OfflineRender, aFolderThatCannotBeSyncedLeavesTheFilesReplacedAndSaysSo)
+{
+    const std::vector<uint8_t> old { 'o', 'l', 'd' };
+    writeBytes (file ("out.wav"), old);
+    writeBytes (file ("sent.mid"), old);
+    auto o = optionsFor (midi, file ("out.wav"));
+    o.midiOutput = file ("sent.mid");
+    o.tailSeconds = 0.1;
+
+    WatchedPlacement placement;
+    placement.syncError = EIO;
+    const auto result = renderOffline (o);
+    EXPECT_FALSE (result.succeeded());
+    for (const auto& output : { o.wavOutput, o.midiOutput })
+        EXPECT_TRUE (result.error.contains ("'" + output.getFullPathName() +
+                                            "' was replaced, but it may not survive a power cut"))
+            << result.error;
+    EXPECT_TRUE (result.error.contains (std::strerror (EIO))) << result.error;
+    EXPECT_EQ (test::readWav (o.wavOutput).frames, 22050 + 4410);
+    const auto sent = bytesOf (o.midiOutput);
+    EXPECT_EQ (std::string (sent.begin(), sent.begin() + std::min<size_t> (sent.size(), 4)), "MThd");
+}
 } // namespace
 } // namespace render
