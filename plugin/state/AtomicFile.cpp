@@ -138,8 +138,8 @@ int copyBytes (int from, int to)
 // The new name reaches the disk with its folder, so that a save reported as
 // done survives a power cut. A folder that may not be opened for reading,
 // or a file system that syncs no folders, leaves that to the system. Any
-// other error fails the save, though the target already is the new file,
-// whole: the system has said the rename may be lost.
+// other error fails the save as notSynced: the target already is the new
+// file, whole, but the system has said the rename may be lost.
 FileWrite syncFolder (const PlacementCalls& calls, const std::string& folder)
 {
     const int fd = open (folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -149,7 +149,8 @@ FileWrite syncFolder (const PlacementCalls& calls, const std::string& folder)
     close (fd);
     if (error == 0 || error == EINVAL || error == EOPNOTSUPP)
         return {};
-    return cannotWrite (std::string ("written, but its folder could not be synced: ") + std::strerror (error));
+    return failure (FileWrite::Failure::notSynced,
+                    std::string ("written, but its folder could not be synced: ") + std::strerror (error));
 }
 } // namespace
 

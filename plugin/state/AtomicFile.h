@@ -31,8 +31,9 @@ struct FileWrite
     {
         none,
         cannotCreate, // the target or its folder refused a new file
-        cannotWrite,  // writing or replacing failed after the file was created, or
-                      // the folder could not be synced after the rename
+        cannotWrite,  // writing or replacing failed after the file was created
+        notSynced,    // the target was replaced, but its folder could not be
+                      // synced: the new file may not survive a power cut
     };
 
     Failure failure = Failure::none;

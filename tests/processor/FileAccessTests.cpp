@@ -357,7 +357,7 @@ TEST (FileReplacement, aFolderSyncThatFailsFailsTheSave)
             EXPECT_EQ (written.ok(), c.saved);
             if (! c.saved)
             {
-                EXPECT_EQ (written.failure, FileWrite::Failure::cannotWrite);
+                EXPECT_EQ (written.failure, FileWrite::Failure::notSynced);
                 EXPECT_EQ (written.reason,
                            std::string ("written, but its folder could not be synced: ") + std::strerror (c.syncError));
             }

@@ -240,8 +240,12 @@ input.
 Standard output carries only the --dump-midi lines: the processor's own
 diagnostic lines go to standard error (or nowhere with --quiet), as do
 messages of this tool. Output files are written under a temporary name beside
-their target and renamed when complete: an error leaves existing files as
-they were (the --dump-midi lines written before it stay written).
+their target and renamed when both are complete, the WAV first: each is
+replaced whole or not at all. An error before that leaves existing files as
+they were; a failure between the two renames (or a kill then) leaves the new
+WAV beside the old --midi-out file. A file replaced whose folder could not be
+synced is reported as an error: it may not survive a power cut. On an error,
+the --dump-midi lines of the messages sent before it are written, each whole.
 
 An output may not be one of the inputs (the data folder's Config.ini and
 Patches/Hint.repatch included) or the other output under any name (a linked

@@ -55,6 +55,12 @@ void PieceWriter::write (const void* data, size_t size)
     }
 }
 
+void PieceWriter::keepTogether (size_t size)
+{
+    if (piece.size() + size > pieceBytes)
+        flush();
+}
+
 bool PieceWriter::flush()
 {
     if (ok && ! piece.empty())
@@ -169,11 +175,18 @@ HexDumpWriter::HexDumpWriter (juce::OutputStream& out, double rate)
 {
 }
 
+HexDumpWriter::~HexDumpWriter()
+{
+    pieces.flush();
+}
+
 bool HexDumpWriter::add (juce::int64 sample, const uint8_t* bytes, size_t size)
 {
     char field[64];
     const int length =
         std::snprintf (field, sizeof (field), "%lld %.6f", (long long) sample, (double) sample / sampleRate);
+    // The fields, three characters a byte and the line feed.
+    pieces.keepTogether ((size_t) std::max (0, length) + 3 * size + 1);
     pieces.write (field, (size_t) std::max (0, length));
     static const char digits[] = "0123456789ABCDEF";
     for (size_t i = 0; i < size; ++i)

@@ -29,6 +29,9 @@ public:
     // After the last message of a render of renderLength samples: writes
     // out what is left. False when a write failed, now or before.
     virtual bool finish (juce::int64 renderLength) = 0;
+    // When an error ends the render: writes out the whole messages taken so
+    // far. False when a write failed, now or before.
+    virtual bool flush() = 0;
 };
 
 // Bytes gathered into pieces of 64 KB before they go to a stream, so that
@@ -40,6 +43,9 @@ public:
 
     void write (const void* data, size_t size);
     void writeByte (uint8_t byte) { write (&byte, 1); }
+    // Writes out what is gathered first when size more bytes would not fit
+    // into the piece, so that they go out together.
+    void keepTogether (size_t size);
     // Writes out what is gathered; false when a write failed, now or before.
     bool flush();
     bool failed() const { return ! ok; }
@@ -63,6 +69,7 @@ public:
 
     bool add (juce::int64 sample, const uint8_t* bytes, size_t size) override;
     bool finish (juce::int64 renderLength) override;
+    bool flush() override { return pieces.flush(); }
 
 private:
     void writeEvent (int tick, const uint8_t* bytes, size_t size);
@@ -86,6 +93,7 @@ public:
 
     bool add (juce::int64 sample, const uint8_t* bytes, size_t size) override;
     bool finish (juce::int64 renderLength) override;
+    bool flush() override { return pieces.flush(); }
 
 private:
     PieceWriter pieces;
@@ -93,13 +101,18 @@ private:
 
 // One line per message: sample position, time in seconds with six decimals,
 // then the bytes as two-digit upper-case hex, separated by single spaces.
+// A line goes out whole: a piece ends at the end of a line (one longer than
+// a piece goes alone), and a writer dropped before finish, as when an error
+// ends the render, writes out the lines it took.
 class HexDumpWriter : public SentMidiWriter
 {
 public:
     HexDumpWriter (juce::OutputStream& out, double sampleRate);
+    ~HexDumpWriter() override;
 
     bool add (juce::int64 sample, const uint8_t* bytes, size_t size) override;
     bool finish (juce::int64 renderLength) override;
+    bool flush() override { return pieces.flush(); }
 
 private:
     PieceWriter pieces;

@@ -127,8 +127,10 @@ juce::String optionsProblem (const RenderOptions& o)
 RenderResult renderOffline (const RenderOptions& options, SentMidiWriter* dump)
 {
     RenderResult result;
-    auto failed = [&result] (const juce::String& error)
+    auto failed = [&result, dump] (const juce::String& error)
     {
+        if (dump != nullptr)
+            dump->flush();
         result.error = error;
         return result;
     };
@@ -200,12 +202,21 @@ RenderResult renderOffline (const RenderOptions& options, SentMidiWriter* dump)
     if (error = wav.finish (numSamples); error.isNotEmpty())
         return failed (error);
 
-    // Both outputs are complete: only now do they replace existing files.
-    if (error = wav.commit(); error.isNotEmpty())
-        return failed (error);
+    // Both outputs are complete: only now do they replace existing files,
+    // the WAV first. A WAV that replaced its file but whose folder could not
+    // be synced stands new: the MIDI output still follows, so that both are
+    // new as asked, and the render fails saying what may not survive a
+    // power cut.
+    const auto wavCommitted = wav.commit();
+    if (! wavCommitted.replaced)
+        return failed (wavCommitted.error);
+    juce::StringArray problems;
+    problems.add (wavCommitted.error);
     if (midiFile)
-        if (error = midiFile->commit(); error.isNotEmpty())
-            return failed (error);
+        problems.add (midiFile->commit().error);
+    problems.removeEmptyStrings();
+    if (! problems.isEmpty())
+        return failed (problems.joinIntoString ("; "));
     result.numSamples = numSamples;
     return result;
 }

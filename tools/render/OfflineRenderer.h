@@ -21,11 +21,15 @@ juce::String optionsProblem (const RenderOptions& options);
 // whole file plus the tail, block by block, each event at its sample
 // position. Every input is read and checked before anything is written, and
 // the outputs are written under temporary names and replace existing files
-// only once both are complete: a failed input, option or write leaves every
-// existing file as it was and creates none.
+// only once both are complete: a failed input, option or write until then
+// leaves every existing file as it was and creates none. Each output then
+// replaces its file whole or not at all, the WAV first: a failure between
+// the two, or a kill in that moment, leaves the new WAV beside the old MIDI
+// file. A file replaced whose folder could not be synced is an error that
+// says so: it stands new but may not survive a power cut.
 //
 // The MIDI the processor sends is not kept: each message goes to the MIDI
-// output file as it comes, and to dump when one is given (--dump-midi).
-// Whatever dump took before an error stays with it.
+// output file as it comes, and to dump when one is given (--dump-midi). On
+// an error, dump is flushed: whatever it took stays with it.
 RenderResult renderOffline (const RenderOptions& options, SentMidiWriter* dump = nullptr);
 } // namespace render

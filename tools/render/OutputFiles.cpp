@@ -135,12 +135,17 @@ std::unique_ptr<juce::OutputStream> PendingFile::openStream (juce::String& error
     return std::make_unique<DescriptorOutputStream> (replacement.descriptor());
 }
 
-juce::String PendingFile::commit()
+CommitResult PendingFile::commit()
 {
     const auto committed = replacement.commit();
-    if (! committed.ok())
-        return "cannot replace " + quoted (targetFile) + ": " + committed.reason;
-    return {};
+    CommitResult result;
+    result.replaced = committed.ok() || committed.failure == FileWrite::Failure::notSynced;
+    if (committed.failure == FileWrite::Failure::notSynced)
+        result.error =
+            quoted (targetFile) + " was replaced, but it may not survive a power cut (" + committed.reason + ")";
+    else if (! committed.ok())
+        result.error = "cannot replace " + quoted (targetFile) + ": " + committed.reason;
+    return result;
 }
 
 WavWriter::WavWriter (const juce::File& target)

@@ -45,6 +45,13 @@ private:
 // .midi and .syx files.
 void removeStaleOutputTemporaries (const RenderOptions& options);
 
+// What the commit of a PendingFile did.
+struct CommitResult
+{
+    bool replaced = false; // the target is the new file, whether or not it reached the disk
+    juce::String error;    // empty when the new file is in place and on the disk
+};
+
 // A file written beside its target as a new file (state/AtomicFile.h), and
 // moved over the target only by commit, so that an existing file is never
 // left half written. Dropped without commit, the new file is deleted.
@@ -58,7 +65,7 @@ public:
     int descriptor() const { return replacement.descriptor(); }
     // A stream over the new file, or null with the reason in `error`.
     std::unique_ptr<juce::OutputStream> openStream (juce::String& error);
-    juce::String commit();
+    CommitResult commit();
 
 private:
     juce::File targetFile;
@@ -83,7 +90,7 @@ public:
     // Closes the file and reads its header back: the frames, channels and bit
     // depth must be the ones written.
     juce::String finish (juce::int64 expectedSamples);
-    juce::String commit() { return pending.commit(); }
+    CommitResult commit() { return pending.commit(); }
 
 private:
     PendingFile pending;

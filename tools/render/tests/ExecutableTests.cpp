@@ -1,6 +1,8 @@
+#include "OutputFiles.h"
 #include "RenderTestSupport.h"
 #include "SpecialFiles.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -40,11 +42,12 @@ struct LimitedRun
 };
 
 // Starts halvorn-render in a child process limited to addressSpace bytes of
-// address space; its standard output goes to the descriptor output (nowhere
-// when -1), its standard error to errors. The child's id, -1 when none could
-// be made.
+// address space, and to files of fileSize bytes, past which a write fails
+// as on a full disk; its standard output goes to the descriptor output
+// (nowhere when -1), its standard error to errors. The child's id, -1 when
+// none could be made.
 pid_t startToolWithin (size_t addressSpace, const juce::StringArray& arguments, const juce::File& errors,
-                       int output = -1)
+                       int output = -1, rlim_t fileSize = RLIM_INFINITY)
 {
     std::vector<std::string> strings { HALVORN_RENDER_EXECUTABLE };
     for (const auto& a : arguments)
@@ -61,8 +64,10 @@ pid_t startToolWithin (size_t addressSpace, const juce::StringArray& arguments, 
         const int errorFile = open (errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int outputFile = output >= 0 ? output : open ("/dev/null", O_WRONLY);
         const rlimit limit { addressSpace, addressSpace };
+        const rlimit fileLimit { fileSize, fileSize };
+        std::signal (SIGXFSZ, SIG_IGN);
         if (errorFile >= 0 && outputFile >= 0 && dup2 (errorFile, 2) >= 0 && dup2 (outputFile, 1) >= 0 &&
-            setrlimit (RLIMIT_AS, &limit) == 0)
+            setrlimit (RLIMIT_AS, &limit) == 0 && setrlimit (RLIMIT_FSIZE, &fileLimit) == 0)
             execv (argv[0], argv.data());
         _exit (127);
     }
@@ -288,24 +293,12 @@ TEST_F (Executable, theMidiTheProcessorSendsIsNotKept)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
 #endif
-    // 1.8 MB: 600,000 toggles of controller 1, one tick (1 ms) apart, with
-    // running status. The state's map sends controller 1 to a tone
-    // parameter, so at 8 kHz each block of 8 samples sends a message.
+    // 1.8 MB: 600,000 toggles of controller 1, one tick (1 ms) apart, each
+    // of which makes a block of 8 samples at 8 kHz send a message.
     const size_t count = 600'000;
-    std::vector<uint8_t> track { 0x00, 0xB0, 0x01, 0x00 };
-    for (size_t i = 1; i < count; ++i)
-        track.insert (track.end(), { 0x01, 0x01, (uint8_t) (i % 2 == 1 ? 0x7F : 0x00) });
-    track.insert (track.end(), { 0x00, 0xFF, 0x2F, 0x00 });
-    std::vector<uint8_t> toggles { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xF4, 'M', 'T', 'r', 'k' };
-    for (int shift = 24; shift >= 0; shift -= 8)
-        toggles.push_back ((uint8_t) (track.size() >> shift));
-    toggles.insert (toggles.end(), track.begin(), track.end());
+    const auto toggles = test::controllerToggles (count);
     test::writeBytes (file ("toggles.mid"), toggles);
-
-    juce::XmlElement root ("MYPLUGINSETTINGS");
-    root.setAttribute ("transmitSysex", 1);
-    root.createNewChildElement ("MidiCCMap")->setAttribute ("cc1", 1);
-    test::writeBytes (file ("toggles.state"), test::stateBlock (root));
+    test::writeBytes (file ("toggles.state"), test::stateSendingControllerOne());
 
     const size_t bound = 8 * toggles.size() + (32 << 20);
     const std::vector<juce::StringArray> takers = { {},
@@ -360,6 +353,61 @@ TEST_F (Executable, aDumpWhoseReaderHasGoneFailsWithAMessage)
     EXPECT_EQ (run.exitCode, 1);
     EXPECT_TRUE (run.standardError.contains ("cannot write the dump")) << run.standardError;
     EXPECT_FALSE (wav.exists());
+}
+
+// A render that fails once it has begun, here at a full disk under the WAV,
+// leaves on standard output the line of every message sent before, each
+// whole: more lines than the dump gathers before it writes.
+TEST_F (Executable, aFailedRenderLeavesTheDumpOfEveryMessageSentBeforeIt)
+{
+    test::writeBytes (file ("toggles.mid"), test::controllerToggles (8000));
+    test::writeBytes (file ("toggles.state"), test::stateSendingControllerOne());
+    const auto wav = file ("out.wav");
+    const auto arguments =
+        withDataDir ({ "-q", "--dump-midi", "--state", file ("toggles.state").getFullPathName(), "--rate", "8000",
+                       "--block", "8", "--tail", "0", file ("toggles.mid").getFullPathName(), wav.getFullPathName() });
+    // Standard output is a pipe, which no file size limit cuts.
+    auto dumpWithin = [&] (rlim_t fileSize, LimitedRun& run)
+    {
+        int ends[2];
+        if (pipe (ends) != 0)
+            return std::string();
+        const auto child = startToolWithin (SIZE_MAX, arguments, file ("errors.txt"), ends[1], fileSize);
+        close (ends[1]);
+        std::string text;
+        char buffer[65536];
+        for (ssize_t got; (got = read (ends[0], buffer, sizeof (buffer))) > 0;)
+            text.append (buffer, (size_t) got);
+        close (ends[0]);
+        run = finishedRun (child, file ("errors.txt"));
+        return text;
+    };
+
+    LimitedRun run;
+    const auto whole = dumpWithin (RLIM_INFINITY, run);
+    ASSERT_EQ (run.exitCode, 0) << run.standardError;
+    const juce::int64 header = wav.getSize() - 8 * test::readWav (wav).frames;
+    ASSERT_TRUE (wav.deleteFile());
+
+    const juce::int64 limit = 256 * 1024;
+    const auto cut = dumpWithin ((rlim_t) limit, run);
+    EXPECT_EQ (run.exitCode, 1);
+    EXPECT_TRUE (run.standardError.contains (writeFailed (wav))) << run.standardError;
+    EXPECT_FALSE (wav.exists());
+
+    // The block whose 8 bytes a frame did not fit sent its messages before
+    // its sound was written.
+    juce::int64 failedBlock = 0;
+    while (header + 8 * (failedBlock + 8) <= limit)
+        failedBlock += 8;
+    std::string expected;
+    for (size_t start = 0, end; (end = whole.find ('\n', start)) != std::string::npos; start = end + 1)
+        if (std::stoll (whole.substr (start, whole.find (' ', start) - start)) < failedBlock + 8)
+            expected += whole.substr (start, end + 1 - start);
+    EXPECT_GT (expected.size(), 65536u);
+    EXPECT_EQ (cut.size(), expected.size());
+    EXPECT_TRUE (cut == expected) << "the dump ends in: "
+                                  << cut.substr (cut.size() - std::min<size_t> (cut.size(), 60));
 }
 
 // The processor's diagnostic lines must not mix with the dump.

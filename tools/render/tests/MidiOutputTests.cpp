@@ -223,7 +223,8 @@ TEST (MidiOutput, hexDumpGivesPositionTimeAndBytes)
     EXPECT_TRUE (written (Kind::hexDump, {}, 0, 48000.0).empty());
 }
 
-// A stream that takes only so many bytes, as a full disk does.
+// A stream that takes only so many bytes, as a full disk does, and keeps
+// what it took (appended: for the writers that do not go back).
 class FullAfter : public juce::OutputStream
 {
 public:
@@ -234,14 +235,17 @@ public:
     void flush() override {}
     bool setPosition (juce::int64 p) override { return (position = p) >= 0; }
     juce::int64 getPosition() override { return position; }
-    bool write (const void*, size_t n) override
+    bool write (const void* data, size_t n) override
     {
         if (n > left)
             return false;
         left -= n;
         position += (juce::int64) n;
+        taken.append (static_cast<const char*> (data), n);
         return true;
     }
+
+    std::string taken;
 
 private:
     size_t left;
@@ -261,6 +265,50 @@ TEST (MidiOutput, aWriteThatFailsIsReported)
             for (const auto& m : messages)
                 added = writer->add (m.sample, m.bytes.data(), m.bytes.size()) && added;
             EXPECT_FALSE (writer->finish (messages.back().sample) && added);
+        }
+}
+
+// The dump goes out in whole lines. A write that fails leaves the first lines
+// of the whole dump; an error elsewhere that ends the render, which flushes
+// the writer or drops it before finish, leaves the line of every message it
+// took.
+TEST (MidiOutput, aHexDumpWritesWholeLinesOnly)
+{
+    const auto messages = randomMessages (7, 4000);
+    const auto wholeBytes = written (Kind::hexDump, messages, messages.back().sample, 44100.0);
+    const std::string whole (wholeBytes.begin(), wholeBytes.end());
+    ASSERT_GT (whole.size(), 3 * 65536u);
+
+    for (const size_t room : { 70000, 100000, 150000 })
+    {
+        SCOPED_TRACE (room);
+        FullAfter out (room);
+        HexDumpWriter dump (out, 44100.0);
+        for (const auto& m : messages)
+            dump.add (m.sample, m.bytes.data(), m.bytes.size());
+        EXPECT_FALSE (dump.finish (messages.back().sample));
+        // Nothing but the piece that did not fit is missing.
+        EXPECT_GT (out.taken.size() + 65536, room);
+        EXPECT_EQ (out.taken.back(), '\n');
+        EXPECT_EQ (whole.compare (0, out.taken.size(), out.taken), 0);
+    }
+
+    for (const bool dropped : { false, true })
+        for (const size_t taken : { (size_t) 1, (size_t) 2000, (size_t) 3000 })
+        {
+            SCOPED_TRACE (testing::Message() << (dropped ? "dropped after " : "flushed after ") << taken);
+            const std::vector<SentMessage> first (messages.begin(), messages.begin() + (std::ptrdiff_t) taken);
+            const auto expected = written (Kind::hexDump, first, first.back().sample, 44100.0);
+            FullAfter out (SIZE_MAX);
+            auto dump = std::make_unique<HexDumpWriter> (out, 44100.0);
+            for (const auto& m : first)
+                dump->add (m.sample, m.bytes.data(), m.bytes.size());
+            if (dropped)
+                dump.reset();
+            else
+                EXPECT_TRUE (dump->flush());
+            EXPECT_EQ (out.taken.size(), expected.size());
+            EXPECT_TRUE (out.taken == std::string (expected.begin(), expected.end()));
         }
 }
 } // namespace

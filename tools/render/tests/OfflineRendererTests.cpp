@@ -6,7 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace render
@@ -591,6 +592,139 @@ TEST_F (OfflineRender, refusesToOverwriteAnInput)
     o.patchFile = patch;
     EXPECT_FALSE (renderOffline (o).succeeded());
     EXPECT_EQ (bytesOf (patch), (std::vector<uint8_t> { '<', 'V', 'a', 'l', 'u', 'e' }));
+}
+
+// While it lives, no file this process writes may grow past `bytes`: a
+// write beyond fails as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit (rlim_t bytes)
+    {
+        getrlimit (RLIMIT_FSIZE, &saved);
+        savedHandler = std::signal (SIGXFSZ, SIG_IGN);
+        const rlimit limit { bytes, saved.rlim_max };
+        setrlimit (RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit (RLIMIT_FSIZE, &saved);
+        std::signal (SIGXFSZ, savedHandler);
+    }
+    FileSizeLimit (const FileSizeLimit&) = delete;
+    FileSizeLimit& operator= (const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved {};
+    void (*savedHandler) (int) = SIG_DFL;
+};
+
+// A hex dump into memory that also keeps the messages it took.
+class KeptHexDump : public SentMidiWriter
+{
+public:
+    explicit KeptHexDump (double sampleRate)
+        : dump (out, sampleRate)
+    {
+    }
+    bool add (juce::int64 sample, const uint8_t* bytes, size_t size) override
+    {
+        kept.add (sample, bytes, size);
+        return dump.add (sample, bytes, size);
+    }
+    bool finish (juce::int64 renderLength) override { return dump.finish (renderLength); }
+    bool flush() override { return dump.flush(); }
+
+    std::string text() const { return out.toString().toStdString(); }
+
+    juce::MemoryOutputStream out;
+    HexDumpWriter dump;
+    test::CollectedMidi kept;
+};
+
+// A render that fails once it has begun, here at a full disk under the WAV
+// after more lines than the dump gathers before it writes: when it returns,
+// the dump holds the line of every message it took, each whole.
+TEST_F (OfflineRender, aWriteThatFailsLeavesTheDumpOfEveryMessageTaken)
+{
+    writeBytes (file ("toggles.mid"), test::controllerToggles (8000));
+    writeBytes (file ("toggles.state"), test::stateSendingControllerOne());
+    auto o = optionsFor (file ("toggles.mid"), file ("out.wav"));
+    o.stateFile = file ("toggles.state");
+    o.sampleRate = 8000.0;
+    o.blockSize = 8;
+    o.tailSeconds = 0.0;
+
+    KeptHexDump dump (o.sampleRate);
+    RenderResult result;
+    {
+        const FileSizeLimit limit (256 * 1024);
+        result = renderOffline (o, &dump);
+    }
+    EXPECT_EQ (result.error, writeFailed (o.wavOutput));
+    EXPECT_FALSE (o.wavOutput.exists());
+
+    juce::MemoryOutputStream expected;
+    HexDumpWriter lines (expected, o.sampleRate);
+    for (const auto& m : dump.kept.messages)
+        lines.add (m.sample, m.bytes.data(), m.bytes.size());
+    lines.finish (0);
+    ASSERT_GT (expected.getDataSize(), 65536u);
+    EXPECT_EQ (dump.text().size(), expected.getDataSize());
+    EXPECT_TRUE (dump.text() == expected.toString().toStdString());
+}
+
+// Each output replaces its file whole or not at all, the WAV first: a MIDI
+// output that cannot replace its file leaves the old one beside the new WAV,
+// and the error names it.
+TEST_F (OfflineRender, theWavReplacesItsFileBeforeTheMidiOutput)
+{
+    const std::vector<uint8_t> old { 'o', 'l', 'd' };
+    writeBytes (file ("out.wav"), old);
+    writeBytes (file ("sent.mid"), old);
+    auto o = optionsFor (midi, file ("out.wav"));
+    o.midiOutput = file ("sent.mid");
+    o.tailSeconds = 0.1;
+
+    WatchedPlacement placement;
+    // Another process takes the MIDI output's new file just before its rename.
+    placement.atRename = [] (const std::string& temporary)
+    {
+        if (temporary.find (temporaryNamePrefix ("sent.mid")) != std::string::npos)
+            unlink (temporary.c_str());
+    };
+    const auto result = renderOffline (o);
+    EXPECT_TRUE (result.error.startsWith ("cannot replace '" + o.midiOutput.getFullPathName() + "'")) << result.error;
+    EXPECT_EQ (test::readWav (o.wavOutput).frames, 22050 + 4410);
+    EXPECT_EQ (bytesOf (o.midiOutput), old);
+    EXPECT_EQ (namesIn (folder),
+               (std::vector<std::string> { "data", "out.wav", "pipe", "sent.mid", "song.mid", "zero" }));
+}
+
+// A file that replaced its target but whose folder could not be synced
+// stands new, and the MIDI output still follows the WAV: the render fails
+// saying which file may not survive a power cut.
+TEST_F (OfflineRender, aFolderThatCannotBeSyncedLeavesTheFilesReplacedAndSaysSo)
+{
+    const std::vector<uint8_t> old { 'o', 'l', 'd' };
+    writeBytes (file ("out.wav"), old);
+    writeBytes (file ("sent.mid"), old);
+    auto o = optionsFor (midi, file ("out.wav"));
+    o.midiOutput = file ("sent.mid");
+    o.tailSeconds = 0.1;
+
+    WatchedPlacement placement;
+    placement.syncError = EIO;
+    const auto result = renderOffline (o);
+    EXPECT_FALSE (result.succeeded());
+    for (const auto& output : { o.wavOutput, o.midiOutput })
+        EXPECT_TRUE (result.error.contains ("'" + output.getFullPathName() +
+                                            "' was replaced, but it may not survive a power cut"))
+            << result.error;
+    EXPECT_TRUE (result.error.contains (std::strerror (EIO))) << result.error;
+    EXPECT_EQ (test::readWav (o.wavOutput).frames, 22050 + 4410);
+    const auto sent = bytesOf (o.midiOutput);
+    EXPECT_EQ (std::string (sent.begin(), sent.begin() + std::min<size_t> (sent.size(), 4)), "MThd");
 }
 } // namespace
 } // namespace render

@@ -108,6 +108,7 @@ public:
         return true;
     }
     bool finish (juce::int64) override { return true; }
+    bool flush() override { return true; }
 
     std::vector<SentMessage> messages;
 };
@@ -274,6 +275,33 @@ inline std::vector<uint8_t> stateBlock (const juce::XmlElement& root)
     const auto* d = static_cast<const uint8_t*> (block.getData());
     return std::vector<uint8_t> (d, d + block.getSize());
 }
+
+// A format 0 file of count toggles of controller 1 between 127 and 0, one
+// tick (1 ms) apart, with running status; with the state below, each toggle
+// makes the processor send a 10-byte message, one per block of 8 samples
+// at 8 kHz.
+inline std::vector<uint8_t> controllerToggles (size_t count)
+{
+    std::vector<uint8_t> track { 0x00, 0xB0, 0x01, 0x00 };
+    for (size_t i = 1; i < count; ++i)
+        track.insert (track.end(), { 0x01, 0x01, (uint8_t) (i % 2 == 1 ? 0x7F : 0x00) });
+    track.insert (track.end(), { 0x00, 0xFF, 0x2F, 0x00 });
+    std::vector<uint8_t> file { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xF4, 'M', 'T', 'r', 'k' };
+    for (int shift = 24; shift >= 0; shift -= 8)
+        file.push_back ((uint8_t) (track.size() >> shift));
+    file.insert (file.end(), track.begin(), track.end());
+    return file;
+}
+
+// A state block with transmit on and controller 1 mapped to a tone parameter.
+inline std::vector<uint8_t> stateSendingControllerOne()
+{
+    juce::XmlElement root ("MYPLUGINSETTINGS");
+    root.setAttribute ("transmitSysex", 1);
+    root.createNewChildElement ("MidiCCMap")->setAttribute ("cc1", 1);
+    return stateBlock (root);
+}
+
 // JUCE's binary XML wrapper around any text: magic, length, text, a 0.
 inline std::vector<uint8_t> stateBlockOfText (const std::string& text)
 {
