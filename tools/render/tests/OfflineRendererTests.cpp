@@ -33,7 +33,20 @@ public:
     juce::File pipe() const { return file ("pipe"); }
     juce::File zero() const { return file ("zero"); }
 
+    // A short render whose WAV and MIDI outputs replace files that hold
+    // oldBytes.
+    RenderOptions overOldOutputs() const
+    {
+        writeBytes (file ("out.wav"), oldBytes);
+        writeBytes (file ("sent.mid"), oldBytes);
+        auto o = optionsFor (midi, file ("out.wav"));
+        o.midiOutput = file ("sent.mid");
+        o.tailSeconds = 0.1;
+        return o;
+    }
+
     juce::File midi;
+    const std::vector<uint8_t> oldBytes { 'o', 'l', 'd' };
 };
 
 std::vector<std::string> namesIn (const juce::File& folder)
@@ -679,12 +692,7 @@ TEST_F (OfflineRender, aWriteThatFailsLeavesTheDumpOfEveryMessageTaken)
 // and the error names it.
 TEST_F (OfflineRender, theWavReplacesItsFileBeforeTheMidiOutput)
 {
-    const std::vector<uint8_t> old { 'o', 'l', 'd' };
-    writeBytes (file ("out.wav"), old);
-    writeBytes (file ("sent.mid"), old);
-    auto o = optionsFor (midi, file ("out.wav"));
-    o.midiOutput = file ("sent.mid");
-    o.tailSeconds = 0.1;
+    const auto o = overOldOutputs();
 
     WatchedPlacement placement;
     // Another process takes the MIDI output's new file just before its rename.
@@ -696,7 +704,7 @@ TEST_F (OfflineRender, theWavReplacesItsFileBeforeTheMidiOutput)
     const auto result = renderOffline (o);
     EXPECT_TRUE (result.error.startsWith ("cannot replace '" + o.midiOutput.getFullPathName() + "'")) << result.error;
     EXPECT_EQ (test::readWav (o.wavOutput).frames, 22050 + 4410);
-    EXPECT_EQ (bytesOf (o.midiOutput), old);
+    EXPECT_EQ (bytesOf (o.midiOutput), oldBytes);
     EXPECT_EQ (namesIn (folder),
                (std::vector<std::string> { "data", "out.wav", "pipe", "sent.mid", "song.mid", "zero" }));
 }
@@ -706,12 +714,7 @@ TEST_F (OfflineRender, theWavReplacesItsFileBeforeTheMidiOutput)
 // saying which file may not survive a power cut.
 TEST_F (OfflineRender, aFolderThatCannotBeSyncedLeavesTheFilesReplacedAndSaysSo)
 {
-    const std::vector<uint8_t> old { 'o', 'l', 'd' };
-    writeBytes (file ("out.wav"), old);
-    writeBytes (file ("sent.mid"), old);
-    auto o = optionsFor (midi, file ("out.wav"));
-    o.midiOutput = file ("sent.mid");
-    o.tailSeconds = 0.1;
+    const auto o = overOldOutputs();
 
     WatchedPlacement placement;
     placement.syncError = EIO;
