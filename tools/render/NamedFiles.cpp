@@ -77,6 +77,44 @@ juce::String dataFileProblem (const juce::File& file, const char* what)
     return {};
 }
 
+// Why the data folder cannot be used (see dataDirProblem), its origin left
+// to the caller.
+juce::String dataFolderProblem (const DataFolder& data)
+{
+    const juce::String described = "the data folder " + quoted (data.folder);
+    struct stat info;
+    if (stat (data.folder.getFullPathName().toRawUTF8(), &info) != 0)
+    {
+        const int error = errno;
+        // The default folder need not be there: the processor starts from
+        // its own values.
+        if (! data.named && (error == ENOENT || error == ENOTDIR))
+            return {};
+        return described + (error == ENOENT ? juce::String (" does not exist") : ": " + systemError (error));
+    }
+    if (! S_ISDIR (info.st_mode))
+        return ! data.named ? juce::String() : described + " is not a folder";
+    if (data.named)
+    {
+        const bool slashed = data.path.endsWithChar ('/');
+        if ((size_t) data.path.getNumBytesAsUTF8() + (slashed ? 0 : 1) >= dataDirCapacity)
+            return "the data folder's path " + quoted (data.folder) + " is longer than " +
+                   juce::String ((int) dataDirCapacity - 2) + " bytes";
+    }
+    // The processor skips what it cannot read without a word: a render
+    // would go on without the settings and the start-up patch it was meant
+    // to have.
+    if (faccessat (AT_FDCWD, data.folder.getFullPathName().toRawUTF8(), R_OK | X_OK, AT_EACCESS) != 0)
+    {
+        const int error = errno;
+        return described + " cannot be read: " + systemError (error);
+    }
+    if (auto problem = dataFileProblem (data.folder.getChildFile ("Config.ini"), "the data folder's Config.ini");
+        problem.isNotEmpty())
+        return problem;
+    return dataFileProblem (data.folder.getChildFile ("Patches/Hint.repatch"), "the start-up patch");
+}
+
 // What a path stands for: an existing file by its device and inode, so that
 // every name of it compares equal; a file not there yet by the real path of
 // its folder and its name, which is where it would be created.
@@ -125,41 +163,6 @@ struct NamedFile
     juce::String description; // its role and its path, for a message
     FileIdentity identity;
 };
-juce::String dataFolderProblem (const DataFolder& data)
-{
-    const juce::String described = "the data folder " + quoted (data.folder);
-    struct stat info;
-    if (stat (data.folder.getFullPathName().toRawUTF8(), &info) != 0)
-    {
-        const int error = errno;
-        // The default folder need not be there: the processor starts from
-        // its own values.
-        if (! data.named && (error == ENOENT || error == ENOTDIR))
-            return {};
-        return described + (error == ENOENT ? juce::String (" does not exist") : ": " + systemError (error));
-    }
-    if (! S_ISDIR (info.st_mode))
-        return ! data.named ? juce::String() : described + " is not a folder";
-    if (data.named)
-    {
-        const bool slashed = data.path.endsWithChar ('/');
-        if ((size_t) data.path.getNumBytesAsUTF8() + (slashed ? 0 : 1) >= dataDirCapacity)
-            return "the data folder's path " + quoted (data.folder) + " is longer than " +
-                   juce::String ((int) dataDirCapacity - 2) + " bytes";
-    }
-    // The processor skips what it cannot read without a word: a render
-    // would go on without the settings and the start-up patch it was meant
-    // to have.
-    if (faccessat (AT_FDCWD, data.folder.getFullPathName().toRawUTF8(), R_OK | X_OK, AT_EACCESS) != 0)
-    {
-        const int error = errno;
-        return described + " cannot be read: " + systemError (error);
-    }
-    if (auto problem = dataFileProblem (data.folder.getChildFile ("Config.ini"), "the data folder's Config.ini");
-        problem.isNotEmpty())
-        return problem;
-    return dataFileProblem (data.folder.getChildFile ("Patches/Hint.repatch"), "the start-up patch");
-}
 } // namespace
 
 juce::File fileAsTheSystemFinds (const juce::String& text)
