@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "NamedFiles.h"
+#include "OfflineRenderer.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -52,9 +53,34 @@ bool parseFilter (const juce::String& text, int& value)
     return true;
 }
 
-juce::File fileArgument (const juce::String& path)
+// The file a path argument stands for; empty, with error set, when it
+// cannot be followed.
+juce::File fileArgument (const juce::String& path, juce::String& error)
 {
+    if (auto problem = currentFolderProblem (path); problem.isNotEmpty())
+    {
+        error = problem;
+        return {};
+    }
     return fileAsTheSystemFinds (path);
+}
+
+// The file an input or output argument stands for. A name that says it is
+// a folder ("song.mid/") where there is none names no file the system can
+// read or write: the first such is kept in unusablePath.
+juce::File pathArgument (const juce::String& path, const char* role, bool isOutput, CommandLine& result)
+{
+    const auto file = fileArgument (path, result.error);
+    const auto reason = notAFolderReason (path);
+    if (file == juce::File() || reason.isEmpty() || result.unusablePath.isNotEmpty())
+        return file;
+    const auto shown = "'" + file.getFullPathName() + "/'";
+    if (isOutput)
+        result.unusablePath =
+            juce::String ("cannot write the ") + role + " " + shown + ": a name that ends in '/' names a folder";
+    else
+        result.unusablePath = juce::String ("cannot read ") + role + " " + shown + ": " + reason;
+    return file;
 }
 } // namespace
 
@@ -91,6 +117,14 @@ CommandLine parseCommandLine (const juce::StringArray& arguments)
             result.error = what;
             return result;
         };
+        // An unset variable in a script must not pass for "not given".
+        auto readPath = [&] (juce::File& target, const char* role, bool isOutput)
+        {
+            if (value.isEmpty())
+                result.error = name + " needs a file name";
+            else
+                target = pathArgument (value, role, isOutput, result);
+        };
 
         if (name == "-h" || name == "--help")
             result.showHelp = true;
@@ -108,15 +142,19 @@ CommandLine parseCommandLine (const juce::StringArray& arguments)
         else if (! takeValue())
             return fail ("the option " + name + " needs a value");
         else if (name == "--state")
-            o.stateFile = fileArgument (value);
+            readPath (o.stateFile, "state file", false);
         else if (name == "--patch")
-            o.patchFile = fileArgument (value);
+            readPath (o.patchFile, "patch file", false);
         else if (name == "--sysex")
-            o.sysexFile = fileArgument (value);
+            readPath (o.sysexFile, "SysEx file", false);
         else if (name == "--midi-out")
-            o.midiOutput = fileArgument (value);
+            readPath (o.midiOutput, "MIDI output", true);
         else if (name == "--data-dir")
-            o.dataDir = fileArgument (value).getFullPathName();
+        {
+            if (value.isEmpty())
+                return fail ("--data-dir needs a folder name");
+            o.dataDir = fileArgument (value, result.error).getFullPathName();
+        }
         else if (name == "--rate")
         {
             if (! parseNumber (value, o.sampleRate))
@@ -157,6 +195,8 @@ CommandLine parseCommandLine (const juce::StringArray& arguments)
         }
         else
             return fail ("unknown option " + name);
+        if (result.error.isNotEmpty())
+            return result;
     }
 
     if (result.showHelp)
@@ -166,12 +206,19 @@ CommandLine parseCommandLine (const juce::StringArray& arguments)
         result.error = "expected a MIDI file and a WAV file, got " + juce::String (positional.size()) + " file names";
         return result;
     }
-    o.midiInput = fileArgument (positional[0]);
-    o.wavOutput = fileArgument (positional[1]);
+    if (! positional[0].isEmpty())
+        o.midiInput = pathArgument (positional[0], "MIDI file", false, result);
+    if (! positional[1].isEmpty() && result.error.isEmpty())
+        o.wavOutput = pathArgument (positional[1], "WAV output", true, result);
+    if (result.error.isNotEmpty())
+        return result;
 
-    // Paths that cannot be meant: a data folder that is none, an output that
-    // would replace an input or the other output.
-    result.error = dataDirProblem (o);
+    // Values the renderer would refuse, and paths that cannot be meant: a
+    // data folder that is none, an output that would replace an input or
+    // the other output.
+    result.error = valuesProblem (o);
+    if (result.error.isEmpty())
+        result.error = dataDirProblem (o);
     if (result.error.isEmpty())
         result.error = clashProblem (o, result.dumpMidi ? STDOUT_FILENO : -1);
     return result;
@@ -212,7 +259,8 @@ The MIDI the processor sends (its Alpha Juno SysEx):
                         FILE.syx: the messages' bytes back to back
   --dump-midi           one line per message on standard output, as the
                         render goes: the sample position, the time in
-                        seconds, the bytes in hex
+                        seconds, the bytes in hex (refused when standard
+                        output is closed)
   A message's time is the start of the block that sent it. With transmit on,
   the first block sends the whole tone, since the processor starts from an
   empty tone image.
@@ -227,12 +275,15 @@ Like the app, the processor reads Config.ini and the start-up patch
 Patches/Hint.repatch from its data folder ($HALVORN1X_DATA_DIR, else
 $XDG_DATA_HOME/Tarnwick/Halvorn1x/, else ~/.local/share/Tarnwick/Halvorn1x/)
 when they are there; --state, --patch and --sysex come on top of that. A
-folder named by --data-dir or HALVORN1X_DATA_DIR must exist; the data folder
-must be readable, and so must its Config.ini and start-up patch where they
-are there: the processor would go on without them.
+folder named by --data-dir or HALVORN1X_DATA_DIR must exist (an empty
+HALVORN1X_DATA_DIR counts as not set); the data folder must be readable, and
+so must its Config.ini and start-up patch where they are there: the
+processor would go on without them.
 
 A path stands for the file the system finds there, as in a shell: with lnk a
-link to a folder, lnk/../x is beside that folder. The leftovers of renders
+link to a folder, lnk/../x is beside that folder, and a name that ends in /
+names a folder. A relative path needs the current folder: when that has
+been removed, the command line is refused. The leftovers of renders
 and saves cut short (.NAME.<16 hex digits>.tmp, a minute old) are removed
 from the output folders and the data folder, but never a file named as an
 input.
@@ -253,9 +304,10 @@ folder, a hard link, /proc/self/cwd); with --dump-midi, neither may a file
 that standard output goes to.
 
 Exit status: 0 when the files were written, 1 when an input could not be used
-or an output not written, 2 for a command line that was not understood, a
-data folder that cannot be used, or an output that is an input or the other
-output.
+or an output not written, 2 for a command line that was not understood or
+that asks for what cannot be (a value out of range, an empty file name, an
+output name without a known extension), a data folder that cannot be used,
+or an output that is an input or the other output.
 )";
 }
 } // namespace render

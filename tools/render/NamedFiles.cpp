@@ -35,21 +35,23 @@ struct DataFolder
     juce::String path;  // as named, which is what the processor holds
     bool named = false; // by --data-dir or HALVORN1X_DATA_DIR, else the default
     bool fromEnvironment = false;
+    juce::String pathProblem; // why the path leads nowhere, when it does not
 };
 
 DataFolder dataFolderOf (const RenderOptions& options)
 {
+    auto found = [] (const juce::String& path, bool named, bool fromEnvironment) -> DataFolder {
+        return { fileAsTheSystemFinds (path), path, named, fromEnvironment, currentFolderProblem (path) };
+    };
+
     if (options.dataDir.isNotEmpty())
-        return { fileAsTheSystemFinds (options.dataDir), options.dataDir, true, false };
+        return found (options.dataDir, true, false);
+    // Empty counts as not set, as for other variables of its kind.
     if (const char* named = std::getenv ("HALVORN1X_DATA_DIR"); named != nullptr && named[0] != '\0')
-    {
-        const auto path = juce::String::fromUTF8 (named);
-        return { fileAsTheSystemFinds (path), path, true, true };
-    }
+        return found (juce::String::fromUTF8 (named), true, true);
     char dir[dataDirCapacity];
     resolveDataDir (dir, sizeof (dir));
-    const auto path = juce::String::fromUTF8 (dir);
-    return { fileAsTheSystemFinds (path), path, false, false };
+    return found (juce::String::fromUTF8 (dir), false, false);
 }
 
 juce::String systemError (int error)
@@ -81,6 +83,8 @@ juce::String dataFileProblem (const juce::File& file, const char* what)
 // to the caller.
 juce::String dataFolderProblem (const DataFolder& data)
 {
+    if (data.pathProblem.isNotEmpty())
+        return data.pathProblem;
     const juce::String described = "the data folder " + quoted (data.folder);
     struct stat info;
     if (stat (data.folder.getFullPathName().toRawUTF8(), &info) != 0)
@@ -174,9 +178,10 @@ juce::File fileAsTheSystemFinds (const juce::String& text)
     std::string resolved = "/";
     if (path[0] != '/')
     {
+        // Never against some other folder: JUCE's own answer would be "/".
         char* current = getcwd (nullptr, 0);
         if (current == nullptr)
-            return juce::File::getCurrentWorkingDirectory().getChildFile (text);
+            return {};
         resolved = current;
         std::free (current);
     }
@@ -192,12 +197,14 @@ juce::File fileAsTheSystemFinds (const juce::String& text)
         start = end + 1;
     }
 
+    // A trailing '/' makes the last name a folder on the way.
+    const bool lastIsName = path.back() != '/';
     bool reachable = true;
     for (size_t i = 0; i < names.size(); ++i)
     {
         const std::string& name = names[i];
         const bool dots = name == "." || name == "..";
-        if (! reachable || (i + 1 == names.size() && ! dots))
+        if (! reachable || (i + 1 == names.size() && ! dots && lastIsName))
         {
             if (! dots)
                 resolved = join (resolved, name);
@@ -215,6 +222,38 @@ juce::File fileAsTheSystemFinds (const juce::String& text)
         std::free (real);
     }
     return juce::File (juce::String::fromUTF8 (resolved.c_str()));
+}
+
+juce::String currentFolderProblem (const juce::String& path)
+{
+    if (path.isEmpty() || path.startsWithChar ('/'))
+        return {};
+    char* current = getcwd (nullptr, 0);
+    if (current != nullptr)
+    {
+        std::free (current);
+        return {};
+    }
+    const int error = errno;
+    const auto relative = "the relative path '" + path + "' cannot be followed";
+    if (error == ENOENT)
+        return "the current folder no longer exists, so " + relative;
+    return "the current folder cannot be found (" + systemError (error) + "), so " + relative;
+}
+
+juce::String notAFolderReason (const juce::String& path)
+{
+    const bool namesFolder =
+        path.endsWithChar ('/') || path == "." || path == ".." || path.endsWith ("/.") || path.endsWith ("/..");
+    if (! namesFolder)
+        return {};
+    struct stat info;
+    if (stat (path.toRawUTF8(), &info) != 0)
+    {
+        const int error = errno;
+        return error == ENOENT ? juce::String ("no such file") : systemError (error);
+    }
+    return S_ISDIR (info.st_mode) ? juce::String() : systemError (ENOTDIR);
 }
 
 juce::String dataDirProblem (const RenderOptions& options)

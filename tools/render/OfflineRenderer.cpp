@@ -93,7 +93,7 @@ juce::String renderBlocks (PluginProcessor& processor, const MidiInput& input, j
 }
 } // namespace
 
-juce::String optionsProblem (const RenderOptions& o)
+juce::String valuesProblem (const RenderOptions& o)
 {
     if (! (o.sampleRate >= minSampleRate && o.sampleRate <= maxSampleRate))
         return "the sample rate must lie between " + juce::String (minSampleRate) + " and " +
@@ -104,23 +104,28 @@ juce::String optionsProblem (const RenderOptions& o)
         return "the tail must lie between 0 and " + juce::String (maxRenderSeconds) + " seconds";
     if (o.filterType && *o.filterType != 0 && *o.filterType != 1)
         return "the filter type must be 0 or 1";
-    if (auto problem = dataDirProblem (o); problem.isNotEmpty())
-        return problem;
     if (o.midiInput == juce::File())
         return "no MIDI file to render";
     if (o.wavOutput == juce::File())
         return "no WAV file to write";
     if (! o.wavOutput.hasFileExtension ("wav"))
         return "the WAV output " + quoted (o.wavOutput) + " must end in .wav";
+    if (o.midiOutput != juce::File() && midiFileKindFor (o.midiOutput) == MidiFileKind::unknown)
+        return "the MIDI output " + quoted (o.midiOutput) + " must end in .mid, .midi or .syx";
+    return {};
+}
+
+juce::String optionsProblem (const RenderOptions& o)
+{
+    if (auto problem = valuesProblem (o); problem.isNotEmpty())
+        return problem;
+    if (auto problem = dataDirProblem (o); problem.isNotEmpty())
+        return problem;
     if (auto problem = outputPathProblem (o.wavOutput, "WAV output"); problem.isNotEmpty())
         return problem;
     if (o.midiOutput != juce::File())
-    {
-        if (midiFileKindFor (o.midiOutput) == MidiFileKind::unknown)
-            return "the MIDI output " + quoted (o.midiOutput) + " must end in .mid, .midi or .syx";
         if (auto problem = outputPathProblem (o.midiOutput, "MIDI output"); problem.isNotEmpty())
             return problem;
-    }
     return clashProblem (o);
 }
 

@@ -13,8 +13,15 @@ struct RenderResult
     bool succeeded() const { return error.isEmpty(); }
 };
 
-// Why options cannot be rendered (a value out of range, an output that
-// cannot be written or that names an input); empty when they can.
+// Why the values of options cannot be rendered, whatever the files hold: a
+// number out of range, no MIDI file or WAV file named, an output name
+// without a known extension. The command line refuses these as it refuses
+// what it cannot read. Empty when there is none.
+juce::String valuesProblem (const RenderOptions& options);
+
+// Why options cannot be rendered (valuesProblem, a data folder that cannot
+// be used, an output that cannot be written or that names an input); empty
+// when they can.
 juce::String optionsProblem (const RenderOptions& options);
 
 // Renders the MIDI file through a new PluginProcessor as a host would: the

@@ -33,6 +33,11 @@ int main (int argc, char* argv[])
         std::fprintf (stderr, "halvorn-render: %s\nTry 'halvorn-render --help'.\n", commandLine.error.toRawUTF8());
         return exitUsage;
     }
+    if (commandLine.unusablePath.isNotEmpty())
+    {
+        std::fprintf (stderr, "halvorn-render: %s\n", commandLine.unusablePath.toRawUTF8());
+        return exitFailed;
+    }
 
     const juce::ScopedJuceInitialiser_GUI juce;
 

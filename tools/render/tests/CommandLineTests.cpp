@@ -105,6 +105,32 @@ TEST (CommandLine, rejectsWhatItDoesNotUnderstand)
     }
 }
 
+// An empty value (a script's unset variable) names no file: it is an error,
+// not "not given", which would render without what the line asked for.
+TEST (CommandLine, anEmptyFileOrFolderNameIsAnError)
+{
+    const struct
+    {
+        juce::StringArray arguments;
+        const char* error;
+    } cases[] = {
+        { { "--state", "", "a.mid", "b.wav" }, "--state needs a file name" },
+        { { "--patch", "", "a.mid", "b.wav" }, "--patch needs a file name" },
+        { { "--patch=", "a.mid", "b.wav" }, "--patch needs a file name" },
+        { { "--sysex", "", "a.mid", "b.wav" }, "--sysex needs a file name" },
+        { { "--midi-out", "", "a.mid", "b.wav" }, "--midi-out needs a file name" },
+        { { "--data-dir", "", "a.mid", "b.wav" }, "--data-dir needs a folder name" },
+        { { "--data-dir=", "a.mid", "b.wav" }, "--data-dir needs a folder name" },
+        { { "", "b.wav" }, "no MIDI file to render" },
+        { { "a.mid", "" }, "no WAV file to write" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.arguments.joinIntoString ("|"));
+        EXPECT_EQ (parseCommandLine (c.arguments).error, c.error);
+    }
+}
+
 TEST (CommandLine, doubleDashEndsTheOptions)
 {
     const auto c = parse ("-- -odd.mid b.wav");

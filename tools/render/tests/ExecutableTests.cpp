@@ -120,12 +120,41 @@ TEST_F (Executable, helpGoesToStandardOutput)
     EXPECT_TRUE (run.standardOutput.startsWith ("Usage: halvorn-render"));
 }
 
-TEST_F (Executable, aCommandLineItDoesNotUnderstandExitsWithTwo)
+// Every value the renderer refuses is the command line's error, as the
+// help says of exit status 2, whether it could not be read or is out of
+// range; nothing is written.
+TEST_F (Executable, aRefusedValueOrOutputNameExitsWithTwo)
 {
-    const auto run = runTool ({ "--bits", "16", midi.getFullPathName(), file ("out.wav").getFullPathName() });
-    EXPECT_EQ (run.exitCode, 2);
-    EXPECT_TRUE (run.standardOutput.isEmpty());
-    EXPECT_FALSE (file ("out.wav").exists());
+    const auto song = midi.getFullPathName();
+    const auto wav = file ("out.wav").getFullPathName();
+    const struct
+    {
+        juce::StringArray arguments;
+        juce::String error;
+    } cases[] = {
+        { { "--bits", "16", song, wav }, "--bits takes 24 or 32, not '16'" },
+        { { "--rate", "1000", song, wav }, "the sample rate must lie between 8000 and 384000 Hz" },
+        { { "--tail", "-1", song, wav }, "the tail must lie between 0 and 3600 seconds" },
+        { { "--block", "0", song, wav }, "the block size must lie between 1 and 65536 samples" },
+        { { song, file ("out.flac").getFullPathName() },
+          "the WAV output '" + file ("out.flac").getFullPathName() + "' must end in .wav" },
+        { { "--midi-out", file ("sent.txt").getFullPathName(), song, wav },
+          "the MIDI output '" + file ("sent.txt").getFullPathName() + "' must end in .mid, .midi or .syx" },
+        // JUCE's child process drops an empty argument: "--patch ''" is
+        // among the command line's own cases.
+        { { "--patch=", song, wav }, "--patch needs a file name" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.arguments.joinIntoString (" "));
+        const auto run =
+            runTool (withDataDir (c.arguments), juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+        EXPECT_EQ (run.exitCode, 2);
+        EXPECT_TRUE (run.standardOutput.contains ("halvorn-render: " + c.error)) << run.standardOutput;
+        EXPECT_FALSE (file ("out.wav").exists());
+        EXPECT_FALSE (file ("out.flac").exists());
+        EXPECT_FALSE (file ("sent.txt").exists());
+    }
 }
 
 TEST_F (Executable, anUnusableInputExitsWithOneAndWritesNothing)
@@ -212,6 +241,81 @@ TEST_F (Executable, aPathThroughALinkAndDotDotMeansWhatTheSystemFindsThere)
     run = runTool (withDataDir ({ "--midi-out", "lnk/../song.mid", "song.mid", "z.wav" }));
     EXPECT_EQ (run.exitCode, 0);
     EXPECT_TRUE (file ("sub/song.mid").existsAsFile());
+}
+
+// With the current folder removed, a relative path leads nowhere: it is
+// refused, not taken against "/" or any other folder.
+TEST_F (Executable, aRelativePathWithoutACurrentFolderExitsWithTwo)
+{
+    const auto wavName = "halvorn-render-without-a-current-folder.wav";
+    const auto song = midi.getFullPathName();
+    const struct
+    {
+        juce::StringArray arguments;
+        const char* dataDirEnvironment; // null leaves it unset
+        juce::String relative;          // the path the message names
+    } cases[] = {
+        { withDataDir ({ song, wavName }), nullptr, wavName },
+        { withDataDir ({ "--state", "s.state", song, file ("out.wav").getFullPathName() }), nullptr, "s.state" },
+        { { song, file ("out.wav").getFullPathName() }, "data", "data" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.arguments.joinIntoString (" "));
+        const auto gone = file ("gone");
+        ASSERT_TRUE (gone.createDirectory().wasOk());
+        render::Run run;
+        {
+            const test::CurrentFolder inside (gone);
+            ASSERT_EQ (rmdir (gone.getFullPathName().toRawUTF8()), 0);
+            const test::DataDirEnvironment named (c.dataDirEnvironment);
+            run = runTool (c.arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+        }
+        EXPECT_EQ (run.exitCode, 2);
+        EXPECT_TRUE (run.standardOutput.contains ("the current folder no longer exists, so the relative path '" +
+                                                  c.relative + "' cannot be followed"))
+            << run.standardOutput;
+        EXPECT_FALSE (file ("out.wav").exists());
+        const juce::File written ("/" + juce::String (wavName));
+        EXPECT_FALSE (written.exists());
+        written.deleteFile();
+    }
+}
+
+// A name that ends in '/' names a folder, for the renderer as for the
+// system: song.mid/ is not song.mid, and out.wav/ is not written as out.wav.
+TEST_F (Executable, aNameThatEndsInASlashIsAFolder)
+{
+    test::writeBytes (file ("old.wav"), { 'o', 'l', 'd' });
+    const auto path = folder.getFullPathName();
+    const auto song = midi.getFullPathName();
+    const struct
+    {
+        juce::StringArray arguments;
+        juce::String error;
+    } cases[] = {
+        { { song + "/", path + "/out.wav" }, "cannot read MIDI file '" + song + "/': Not a directory" },
+        { { song + "/.", path + "/out.wav" }, "cannot read MIDI file '" + song + "/': Not a directory" },
+        { { "--patch", path + "/none.repatch/", song, path + "/out.wav" },
+          "cannot read patch file '" + path + "/none.repatch/': no such file" },
+        { { song, path + "/out.wav/" },
+          "cannot write the WAV output '" + path + "/out.wav/': a name that ends in '/' names a folder" },
+        { { song, path + "/old.wav/" },
+          "cannot write the WAV output '" + path + "/old.wav/': a name that ends in '/' names a folder" },
+        { { "--midi-out", path + "/sent.mid/", song, path + "/out.wav" },
+          "cannot write the MIDI output '" + path + "/sent.mid/': a name that ends in '/' names a folder" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.arguments.joinIntoString (" "));
+        const auto run =
+            runTool (withDataDir (c.arguments), juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+        EXPECT_EQ (run.exitCode, 1);
+        EXPECT_TRUE (run.standardOutput.contains ("halvorn-render: " + c.error)) << run.standardOutput;
+        EXPECT_FALSE (file ("out.wav").exists());
+        EXPECT_FALSE (file ("sent.mid").exists());
+        EXPECT_EQ (file ("old.wav").loadFileAsString(), "old");
+    }
 }
 
 // A data folder named in the environment that is not there is refused as

@@ -291,6 +291,9 @@ TEST_F (NamedFiles, aPathIsTheFileTheSystemFindsThere)
         // The last name stays a name: a link there is the link.
         { "inner", here + "/inner" },
         { "alias/inner", here + "/inner" },
+        // A name that ends in '/' is a folder, so a link there is followed.
+        { "inner/", here + "/sub/inner" },
+        { "alias/", here },
         // Past what is not there, or not a folder, the system finds nothing.
         { "missing/../in.mid", here + "/missing/in.mid" },
         { "in.mid/../p.wav", here + "/in.mid/p.wav" },
@@ -330,6 +333,7 @@ TEST_F (NamedFiles, theDataFolderFromTheEnvironmentMustBeAFolder)
         { "in.mid", "HALVORN1X_DATA_DIR: the data folder '" + path ("in.mid") + "' is not a folder" },
         { "data", "" },
         { "inner/../../data", "" },
+        { "", "" }, // not set: the default folder, which need not be there
     };
     for (const auto& c : cases)
     {
