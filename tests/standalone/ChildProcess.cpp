@@ -9,7 +9,8 @@
 #include <unistd.h>
 
 ChildProcess::ChildProcess (const std::string& program, const std::vector<std::string>& args,
-                            const std::map<std::string, std::string>& extraEnvironment, const std::string& errorFile)
+                            const std::map<std::string, std::string>& extraEnvironment, const std::string& errorFile,
+                            const std::vector<int>& closedDescriptors)
 {
     int fds[2];
     if (pipe (fds) != 0)
@@ -30,6 +31,8 @@ ChildProcess::ChildProcess (const std::string& program, const std::vector<std::s
                 close (errorFd);
             }
         }
+        for (const int descriptor : closedDescriptors)
+            close (descriptor);
         for (const auto& [name, value] : extraEnvironment)
             setenv (name.c_str(), value.c_str(), 1);
 
@@ -64,6 +67,13 @@ void ChildProcess::readAvailable (int timeoutMs)
     for (;;)
     {
         const ssize_t n = read (outputFd, chunk, sizeof (chunk));
+        // At the end of the output (a closed standard output ends it at
+        // once), later polls only wait rather than return at once.
+        if (n == 0)
+        {
+            close (outputFd);
+            outputFd = -1;
+        }
         if (n <= 0)
             break;
         collected.append (chunk, (size_t) n);

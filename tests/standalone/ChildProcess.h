@@ -11,9 +11,12 @@ class ChildProcess
 {
 public:
     // Starts program with args; extraEnvironment is set on top of ours.
-    // Standard error goes to errorFile when one is named.
+    // Standard error goes to errorFile when one is named. The descriptors in
+    // closedDescriptors (0, 1 or 2) are closed when the program starts, as
+    // a shell's `>&-` closes them.
     ChildProcess (const std::string& program, const std::vector<std::string>& args,
-                  const std::map<std::string, std::string>& extraEnvironment = {}, const std::string& errorFile = {});
+                  const std::map<std::string, std::string>& extraEnvironment = {}, const std::string& errorFile = {},
+                  const std::vector<int>& closedDescriptors = {});
     ~ChildProcess();
     ChildProcess (const ChildProcess&) = delete;
     ChildProcess& operator= (const ChildProcess&) = delete;

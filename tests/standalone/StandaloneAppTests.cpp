@@ -2,6 +2,7 @@
 #include "../processor/SpecialFiles.h"
 #include "../processor/TemporaryFiles.h"
 #include "ChildProcess.h"
+#include "XDisplay.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
@@ -55,12 +56,13 @@ private:
     juce::File root;
 };
 
-std::unique_ptr<ChildProcess> startApp (const Scratch& scratch, std::map<std::string, std::string> environment = {})
+std::unique_ptr<ChildProcess> startApp (const Scratch& scratch, std::map<std::string, std::string> environment = {},
+                                        const std::vector<int>& closedDescriptors = {})
 {
     auto env = scratch.environment();
     env.insert (environment.begin(), environment.end());
     return std::make_unique<ChildProcess> (HALVORN_APP, std::vector<std::string> {}, env,
-                                           scratch.errors().getFullPathName().toStdString());
+                                           scratch.errors().getFullPathName().toStdString(), closedDescriptors);
 }
 
 // The app is up once its processor is built and the start-up patch read.
@@ -108,6 +110,37 @@ TEST (StandaloneApp, printsItsLinesAndQuitsCleanlyOnSigterm)
     juce::MemoryBlock state;
     EXPECT_TRUE (state.fromBase64Encoding (settingsValue (scratch.settingsFile(), "filterState")));
     EXPECT_GT (state.getSize(), 8u);
+}
+
+// Started with standard output or error closed (a shell's `>&-`), the app
+// gave the number to the socket pair of JUCE's message queue, and the lines
+// written to the stream went into that socket: with output closed it hung
+// before its window showed; with error closed the lines clogged the queue,
+// which filled within a few seconds of running, and from then on the app
+// ignored SIGTERM and saved nothing.
+TEST (StandaloneApp, runsAndQuitsCleanlyWithAStandardStreamClosed)
+{
+    const struct
+    {
+        const char* name;
+        int descriptor;
+    } cases[] = { { "standard output", STDOUT_FILENO }, { "standard error", STDERR_FILENO } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Scratch scratch;
+        auto app = startApp (scratch, {}, { c.descriptor });
+        ASSERT_TRUE (app->started());
+        EXPECT_TRUE (xdisplay::waitForWindow ("Halvorn1x", startTimeoutMs));
+        // Running a while: the clogged queue filled only after some
+        // hundreds of messages.
+        juce::Thread::sleep (5000);
+        EXPECT_EQ (app->stop (SIGTERM, stopTimeoutMs), 0);
+
+        juce::MemoryBlock state;
+        EXPECT_TRUE (state.fromBase64Encoding (settingsValue (scratch.settingsFile(), "filterState")));
+        EXPECT_GT (state.getSize(), 8u);
+    }
 }
 
 TEST (StandaloneApp, restoresTheStateItSavedOnTheNextStart)

@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "OfflineRenderer.h"
 #include "OutputFiles.h"
+#include "standalone/StandardStreams.h"
 
 #include <juce_events/juce_events.h>
 
@@ -14,6 +15,12 @@ namespace
 {
 constexpr int exitFailed = 1;
 constexpr int exitUsage = 2;
+
+int usageError (const juce::String& message)
+{
+    std::fprintf (stderr, "halvorn-render: %s\nTry 'halvorn-render --help'.\n", message.toRawUTF8());
+    return exitUsage;
+}
 } // namespace
 
 int main (int argc, char* argv[])
@@ -29,10 +36,11 @@ int main (int argc, char* argv[])
         return 0;
     }
     if (commandLine.error.isNotEmpty())
-    {
-        std::fprintf (stderr, "halvorn-render: %s\nTry 'halvorn-render --help'.\n", commandLine.error.toRawUTF8());
-        return exitUsage;
-    }
+        return usageError (commandLine.error);
+    // Closed, it is /dev/null now: a dump written there would be lost
+    // without a word.
+    if (commandLine.dumpMidi && standardOutputWasClosed())
+        return usageError ("--dump-midi writes to standard output, and standard output is closed");
     if (commandLine.unusablePath.isNotEmpty())
     {
         std::fprintf (stderr, "halvorn-render: %s\n", commandLine.unusablePath.toRawUTF8());

@@ -2,6 +2,7 @@
 #include "RenderTestSupport.h"
 #include "SpecialFiles.h"
 
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -38,16 +39,18 @@ struct LimitedRun
 {
     int exitCode = -1; // -1 when it did not exit
     int signal = 0;    // the signal that ended it, 0 when none
+    bool killedAtDeadline = false;
     juce::String standardError;
 };
 
 // Starts halvorn-render in a child process limited to addressSpace bytes of
 // address space, and to files of fileSize bytes, past which a write fails
 // as on a full disk; its standard output goes to the descriptor output
-// (nowhere when -1), its standard error to errors. The child's id, -1 when
-// none could be made.
+// (nowhere when -1), its standard error to errors, and the descriptors in
+// closed (0, 1 or 2) are closed, as a shell's `>&-` closes them. The child's
+// id, -1 when none could be made.
 pid_t startToolWithin (size_t addressSpace, const juce::StringArray& arguments, const juce::File& errors,
-                       int output = -1, rlim_t fileSize = RLIM_INFINITY)
+                       int output = -1, rlim_t fileSize = RLIM_INFINITY, const std::vector<int>& closed = {})
 {
     std::vector<std::string> strings { HALVORN_RENDER_EXECUTABLE };
     for (const auto& a : arguments)
@@ -68,18 +71,38 @@ pid_t startToolWithin (size_t addressSpace, const juce::StringArray& arguments, 
         std::signal (SIGXFSZ, SIG_IGN);
         if (errorFile >= 0 && outputFile >= 0 && dup2 (errorFile, 2) >= 0 && dup2 (outputFile, 1) >= 0 &&
             setrlimit (RLIMIT_AS, &limit) == 0 && setrlimit (RLIMIT_FSIZE, &fileLimit) == 0)
+        {
+            for (const int descriptor : closed)
+                close (descriptor);
             execv (argv[0], argv.data());
+        }
         _exit (127);
     }
     return child;
 }
 
-// Waits for a child that startToolWithin started.
-LimitedRun finishedRun (pid_t child, const juce::File& errors)
+// Waits for a child that startToolWithin started; one still running after
+// deadlineSeconds (when given) is killed.
+LimitedRun finishedRun (pid_t child, const juce::File& errors, int deadlineSeconds = 0)
 {
     LimitedRun run;
     int status = 0;
-    if (child < 0 || waitpid (child, &status, 0) != child)
+    if (child < 0)
+        return run;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (deadlineSeconds);
+    pid_t waited;
+    while ((waited = waitpid (child, &status, deadlineSeconds > 0 ? WNOHANG : 0)) == 0)
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            kill (child, SIGKILL);
+            run.killedAtDeadline = true;
+            waited = waitpid (child, &status, 0);
+            break;
+        }
+        usleep (20000);
+    }
+    if (waited != child)
         return run;
     if (WIFEXITED (status))
         run.exitCode = WEXITSTATUS (status);
@@ -512,6 +535,67 @@ TEST_F (Executable, aFailedRenderLeavesTheDumpOfEveryMessageSentBeforeIt)
     EXPECT_EQ (cut.size(), expected.size());
     EXPECT_TRUE (cut == expected) << "the dump ends in: "
                                   << cut.substr (cut.size() - std::min<size_t> (cut.size(), 60));
+}
+
+// Closed standard streams are opened on /dev/null before anything else
+// runs. Before, the socket pair of JUCE's message queue took their numbers:
+// a dump written there was lost with exit 0, or hung the render for ever
+// once it filled the socket. Now a render with its streams closed is the
+// render it always was, and a dump that would be lost is refused.
+TEST_F (Executable, withItsStandardStreamsClosedItRendersAsEverAndRefusesTheDump)
+{
+    // About 20,000 messages, a line each in the dump: some 900 KB.
+    test::writeBytes (file ("toggles.mid"), test::controllerToggles (20000));
+    test::writeBytes (file ("toggles.state"), test::stateSendingControllerOne());
+    const juce::StringArray oneNote { "--tail", "0.1", midi.getFullPathName() };
+    const juce::StringArray toggles {
+        "-q",     "--state", file ("toggles.state").getFullPathName(), "--rate", "8000", "--block", "8",
+        "--tail", "0",       file ("toggles.mid").getFullPathName()
+    };
+
+    const struct
+    {
+        const char* name;
+        std::vector<int> closed;
+        bool dumpMidi;
+        juce::StringArray input;
+        int exitCode;
+    } cases[] = {
+        { "output and error closed, no dump", { 1, 2 }, false, oneNote, 0 },
+        { "output closed, the dump of a note", { 1 }, true, oneNote, 2 },
+        { "output closed, a dump of 900 KB", { 1 }, true, toggles, 2 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto renderTo = [&] (const juce::File& wav)
+        {
+            auto arguments = withDataDir (c.input);
+            if (c.dumpMidi)
+                arguments.insert (0, "--dump-midi");
+            arguments.add (wav.getFullPathName());
+            return arguments;
+        };
+        const auto wav = file ("out.wav");
+        const auto run =
+            finishedRun (startToolWithin (SIZE_MAX, renderTo (wav), file ("errors.txt"), -1, RLIM_INFINITY, c.closed),
+                         file ("errors.txt"), 60);
+        EXPECT_FALSE (run.killedAtDeadline) << "still running after a minute";
+        EXPECT_EQ (run.exitCode, c.exitCode) << run.standardError;
+        if (c.exitCode == 0)
+        {
+            // The same render with its streams open.
+            const auto expected = file ("expected.wav");
+            ASSERT_EQ (runToolWithin (SIZE_MAX, renderTo (expected), file ("expectedErrors.txt")).exitCode, 0);
+            EXPECT_TRUE (test::bytesOf (wav) == test::bytesOf (expected));
+        }
+        else
+        {
+            EXPECT_TRUE (run.standardError.contains ("standard output is closed")) << run.standardError;
+            EXPECT_FALSE (wav.exists());
+        }
+        wav.deleteFile();
+    }
 }
 
 // The processor's diagnostic lines must not mix with the dump.
