@@ -71,8 +71,10 @@ juce::File fileArgument (const juce::String& path, juce::String& error)
 juce::File pathArgument (const juce::String& path, const char* role, bool isOutput, CommandLine& result)
 {
     const auto file = fileArgument (path, result.error);
+    if (file == juce::File() || result.unusablePath.isNotEmpty())
+        return file;
     const auto reason = notAFolderReason (path);
-    if (file == juce::File() || reason.isEmpty() || result.unusablePath.isNotEmpty())
+    if (reason.isEmpty())
         return file;
     const auto shown = "'" + file.getFullPathName() + "/'";
     if (isOutput)

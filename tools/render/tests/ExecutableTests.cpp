@@ -133,6 +133,13 @@ public:
         return arguments;
     }
 
+    // A run with the scratch data folder whose standard output holds its
+    // messages too.
+    render::Run runWithMessages (const juce::StringArray& arguments) const
+    {
+        return runTool (withDataDir (arguments), juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+    }
+
     juce::File midi;
 };
 
@@ -170,8 +177,7 @@ TEST_F (Executable, aRefusedValueOrOutputNameExitsWithTwo)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.arguments.joinIntoString (" "));
-        const auto run =
-            runTool (withDataDir (c.arguments), juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+        const auto run = runWithMessages (c.arguments);
         EXPECT_EQ (run.exitCode, 2);
         EXPECT_TRUE (run.standardOutput.contains ("halvorn-render: " + c.error)) << run.standardOutput;
         EXPECT_FALSE (file ("out.wav").exists());
@@ -221,8 +227,7 @@ TEST_F (Executable, anOutputThatIsAnInputOrADataFolderThatIsNoneExitsWithTwo)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.arguments.joinIntoString (" "));
-        const auto run =
-            runTool (withDataDir (c.arguments), juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+        const auto run = runWithMessages (c.arguments);
         EXPECT_EQ (run.exitCode, 2);
         EXPECT_TRUE (run.standardOutput.contains (c.error)) << run.standardOutput;
         EXPECT_EQ (test::bytesOf (midi), song);
@@ -331,8 +336,7 @@ TEST_F (Executable, aNameThatEndsInASlashIsAFolder)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.arguments.joinIntoString (" "));
-        const auto run =
-            runTool (withDataDir (c.arguments), juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+        const auto run = runWithMessages (c.arguments);
         EXPECT_EQ (run.exitCode, 1);
         EXPECT_TRUE (run.standardOutput.contains ("halvorn-render: " + c.error)) << run.standardOutput;
         EXPECT_FALSE (file ("out.wav").exists());
